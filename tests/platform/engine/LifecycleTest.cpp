@@ -172,3 +172,43 @@ TEST_F(LifecycleTest, PostedWorkRunsOnTheMainThreadAfterLateUpdate) {
 }
 
 }  // namespace
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/SceneTree.h"
+
+namespace {
+
+class Speed : public CloneableComponent<Speed> {
+ public:
+  std::string_view className() const override { return "Test.Speed"; }
+  void Deserialize(const nlohmann::json& fields, const AssetResolver&) override { value = fields.value("value", 0.0f); }
+  void Awake() override { events.push_back("Speed.Awake:" + sceneObject()->name() + ":" + std::to_string(childCount())); }
+  size_t childCount() const { return transform()->childCount(); }
+  float value = 0;
+};
+
+TEST_F(LifecycleTest, SceneTreeBuildsThroughTheRegistryAndWakesWhenComplete) {
+  ComponentRegistry::Instance().Register<Speed>("Test.Speed");
+  LogCapture log;
+  auto tree = nlohmann::json::parse(R"({
+    "name": "car", "position": [1, 2, 3],
+    "components": [ { "type": "Speed", "value": 4.5 }, { "type": "Nope" } ],
+    "children": [ { "name": "light", "tag": "CarLight", "active": false } ]
+  })");
+  auto detached = BuildSceneTree(tree, NoAssets());
+  EXPECT_TRUE(events.empty()) << "a detached tree does not wake";
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Scene tree: unknown component type \"Nope\" on car"));
+  auto* car = engine.AddToScene(std::move(detached));
+  EXPECT_EQ(events, (std::vector<std::string>{"Speed.Awake:car:1"})) << "woken with its children in place";
+  EXPECT_FLOAT_EQ(car->GetComponent<Speed>()->value, 4.5f);
+  EXPECT_EQ(car->transform()->localPosition(), (Vector3{1, 2, 3}));
+
+  auto* clone = engine.Instantiate(*car);
+  EXPECT_EQ(clone->name(), "car(Clone)");
+  ASSERT_NE(clone->GetComponent<Speed>(), nullptr);
+  EXPECT_FLOAT_EQ(clone->GetComponent<Speed>()->value, 4.5f);
+  EXPECT_FALSE(clone->transform()->GetChild(0)->sceneObject()->activeSelf());
+  EXPECT_EQ(clone->transform()->GetChild(0)->sceneObject()->tag(), "CarLight");
+}
+
+}  // namespace
