@@ -72,7 +72,11 @@ class BadSelf : public Error {
 
 void ThrowBadSelf(lua_State* L, const void* typeKey, bool destroyed) {
   if (destroyed) throw BadSelf(BoundName(L, typeKey));
-  ThrowExpected(L, 1, BoundName(L, typeKey));
+  try {
+    ThrowExpected(L, 1, BoundName(L, typeKey));
+  } catch (const TypeError& e) {
+    throw ArgError(1, e.what());
+  }
 }
 
 void FunctionInfo::Add(std::unique_ptr<Overload> overload) {

@@ -63,6 +63,8 @@ struct VarArgs;
 //   derived vs base     an object picks the parameter of its own class over a base
 //   nil                 fits optionals (Natural) and object pointers (Converts)
 //   typed vs Value      lua::Value takes anything but only Converts
+// An absent optional (or lua::VarArgs) argument adds nothing, so f(int) and
+// f(int, std::optional<int>) called with one argument pick the first registered.
 namespace fit {
 inline constexpr int No = 0;
 inline constexpr int Converts = 1;
@@ -598,7 +600,12 @@ typename Param<A>::Holder ReadArg(lua_State* L, int idx) {
 template <typename A>
 typename Param<A>::Holder ReadSelf(lua_State* L) {
   using D = std::remove_cvref_t<std::remove_pointer_t<std::remove_cvref_t<A>>>;
-  BoundLookup found = ToBound(L, 1, KeyOf<D>(), DynamicCastFor<D>());
+  BoundLookup found;
+  try {
+    found = ToBound(L, 1, KeyOf<D>(), DynamicCastFor<D>());
+  } catch (const TypeError& e) {
+    throw ArgError(1, e.what());
+  }
   if (!found.object) ThrowBadSelf(L, KeyOf<D>(), found.destroyed);
   return static_cast<D*>(found.object);
 }
@@ -688,7 +695,7 @@ class BoundOverload<F, kSelf, R, std::tuple<A...>> final : public Overload {
     signature = KeyOf<SignatureKey<kSelf, std::remove_cvref_t<A>...>>();
   }
 
-  int Fit(lua_State* L, int nargs) const override { return FitAll(L, std::index_sequence_for<A...>{}); }
+  int Fit(lua_State* L, int nargs) const override { return FitAll(L, nargs, std::index_sequence_for<A...>{}); }
   int Call(lua_State* L) const override { return CallWith(L, std::index_sequence_for<A...>{}); }
 
  private:
@@ -699,29 +706,35 @@ class BoundOverload<F, kSelf, R, std::tuple<A...>> final : public Overload {
     else
       return ReadArg<P>(L, static_cast<int>(I) + 1);
   }
+  // The fit of parameter I: fit::No when it does not fit; an absent optional (or
+  // rest) argument fits and adds nothing.
   template <size_t I, typename P>
-  static int FitOne(lua_State* L) {
+  static int FitOne(lua_State* L, int nargs) {
     if constexpr (kSelf && I == 0) {
       using D = std::remove_cvref_t<std::remove_pointer_t<std::remove_cvref_t<P>>>;
       return FitBound(L, 1, KeyOf<D>(), DynamicCastFor<D>(), false);
     } else {
+      if (static_cast<int>(I) >= nargs) return kAbsent;
       return Param<P>::Fit(L, static_cast<int>(I) + 1);
     }
   }
   template <size_t... I>
-  static int FitAll(lua_State* L, std::index_sequence<I...>) {
+  static int FitAll([[maybe_unused]] lua_State* L, [[maybe_unused]] int nargs, std::index_sequence<I...>) {
     int total = 1;
     bool fits = true;
     ((fits = fits && [&] {
-       int f = FitOne<I, A>(L);
+       int f = FitOne<I, A>(L, nargs);
+       if (f == kAbsent) return true;
        total += f;
        return f > 0;
      }()),
      ...);
     return fits ? total : 0;
   }
+  static constexpr int kAbsent = -1;
+
   template <size_t... I>
-  int CallWith(lua_State* L, std::index_sequence<I...>) const {
+  int CallWith([[maybe_unused]] lua_State* L, std::index_sequence<I...>) const {
     // Braced initialisation reads the arguments left to right.
     std::tuple<typename Param<A>::Holder...> held{ReadOne<I, A>(L)...};
     if constexpr (std::is_void_v<R>) {
