@@ -78,8 +78,7 @@ void Ref::Release() noexcept {
       life.hasPending.store(true, std::memory_order_release);
     }
   }
-  ref_ = LUA_NOREF;
-  life_.reset();
+  ref_ = LUA_NOREF;  // the Life stays: a released reference can still say it was released
 }
 
 }  // namespace lua
