@@ -19,7 +19,7 @@ void CallHelper(lua_State* L, const Core& core, const char* name, int nargs) {
   if (lua_pcall(L, nargs, 1, 0) != 0) {
     std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
     lua_pop(L, 1);
-    throw Error("binding helper failed: " + message);
+    throw Error(fmt::format("binding helper failed: {}", message));
   }
 }
 
@@ -86,8 +86,33 @@ void SetStaticMetatable(lua_State* L, const Core& core, const ClassInfo& cls) {
   lua_pop(L, 1);
 }
 
+// Instances' __index: the class table while no instance property is in the chain.
+void SetInstanceIndex(lua_State* L, const Core& core, const ClassInfo& cls) {
+  PushRef(L, cls.metatable);
+  if (cls.propertyIndex) {
+    PushRef(L, cls.classTable);
+    PushRef(L, cls.getters);
+    CallHelper(L, core, "instanceIndex", 2);
+  } else {
+    PushRef(L, cls.classTable);
+  }
+  lua_setfield(L, -2, "__index");
+  lua_pop(L, 1);
+}
+
+void NeedPropertyIndex(lua_State* L, const Core& core, ClassInfo& cls) {
+  if (cls.propertyIndex) return;
+  cls.propertyIndex = true;
+  SetInstanceIndex(L, core, cls);
+  for (ClassInfo* derived : cls.derived) NeedPropertyIndex(L, core, *derived);
+}
+
 void LinkBase(lua_State* L, const Core& core, ClassInfo& cls) {
   ClassInfo* base = cls.base;
+  if (base) {
+    base->derived.push_back(&cls);
+    if (base->propertyIndex) NeedPropertyIndex(L, core, cls);
+  }
   cls.depth = base ? base->depth + 1 : 0;
   SetFallback(L, cls.getters, base ? base->getters : LUA_NOREF);
   SetFallback(L, cls.setters, base ? base->setters : LUA_NOREF);
@@ -125,8 +150,6 @@ ClassInfo* NewClass(lua_State* L, Core& core, std::string_view name, const Class
   lua_createtable(L, 0, 6);
   MarkBoxMetatable(L, cls);
   PushRef(L, cls.classTable);
-  PushRef(L, cls.getters);
-  CallHelper(L, core, "instanceIndex", 2);
   lua_setfield(L, -2, "__index");
   lua_pushlstring(L, cls.name.data(), cls.name.size());
   PushRef(L, cls.setters);
@@ -171,12 +194,13 @@ void CheckFree(lua_State* L, const ClassInfo& cls, std::string_view name) {
 
 std::string MemberName(const ClassInfo& cls, std::string_view name) { return fmt::format("{}.{}", cls.name, name); }
 
-void PushNewFunction(lua_State* L, Core& core, std::string name, std::unique_ptr<Overload> overload) {
+void PushNewFunction(lua_State* L, Core& core, const ClassInfo& cls, std::string name,
+                     std::unique_ptr<Overload> overload) {
   auto info = std::make_unique<FunctionInfo>();
   info->name = std::move(name);
   info->life = core.life.get();
   info->Add(std::move(overload));
-  PushFunction(L, info.get());
+  PushFunction(L, info.get(), cls.metatable);
   core.functions.push_back(std::move(info));
 }
 
@@ -237,7 +261,7 @@ void AddMember(lua_State* L, ClassInfo* cls, std::string_view name, std::unique_
   lua_pop(L, 1);
   CheckFree(L, *cls, name);
   lua_pushlstring(L, name.data(), name.size());
-  PushNewFunction(L, core, MemberName(*cls, name), std::move(overload));
+  PushNewFunction(L, core, *cls, MemberName(*cls, name), std::move(overload));
   lua_rawset(L, -3);
 }
 
@@ -249,12 +273,13 @@ void AddProperty(lua_State* L, ClassInfo* cls, std::string_view name, std::uniqu
   auto bind = [&](int table, std::unique_ptr<Overload> overload) {
     PushRef(L, table);
     lua_pushlstring(L, name.data(), name.size());
-    PushNewFunction(L, core, MemberName(*cls, name), std::move(overload));
+    PushNewFunction(L, core, *cls, MemberName(*cls, name), std::move(overload));
     lua_rawset(L, -3);
     lua_pop(L, 1);
   };
   bind(isStatic ? cls->staticGetters : cls->getters, std::move(get));
   if (set) bind(isStatic ? cls->staticSetters : cls->setters, std::move(set));
+  if (!isStatic) NeedPropertyIndex(L, core, *cls);
 }
 
 void AddConstant(lua_State* L, ClassInfo* cls, std::string_view name) {

@@ -20,7 +20,7 @@ std::string Describe(lua_State* L, int idx) {
     case LUA_TUSERDATA:
       if (const Box* box = ToBox(L, idx)) {
         const std::string& name = box->cls->name.empty() ? std::string("userdata") : box->cls->name;
-        if (box->cls->engine && !box->engineRef) return "destroyed " + name;
+        if (box->cls->engine && !box->engineRef) return fmt::format("destroyed {}", name);
         return name;
       }
       return "userdata";
@@ -30,6 +30,10 @@ std::string Describe(lua_State* L, int idx) {
 
 void ThrowExpected(lua_State* L, int idx, std::string_view expected) {
   throw TypeError(fmt::format("{} expected, got {}", expected, Describe(L, idx)));
+}
+
+void ThrowInContext(std::string_view context, const char* message) {
+  throw TypeError(fmt::format("{}: {}", context, message));
 }
 
 void ThrowIntegerExpected(lua_State* L, int idx, int64_t low, uint64_t high) {
@@ -46,7 +50,7 @@ namespace {
 
 std::string ArgumentCount(const Overload& o) {
   auto args = [](int n) { return fmt::format("{} argument{}", n, n == 1 ? "" : "s"); };
-  if (o.maxArgs == INT_MAX) return "at least " + args(o.minArgs);
+  if (o.maxArgs == INT_MAX) return fmt::format("at least {}", args(o.minArgs));
   if (o.minArgs == o.maxArgs) return args(o.minArgs);
   return fmt::format("{} to {} arguments", o.minArgs, o.maxArgs);
 }
@@ -87,6 +91,12 @@ void FunctionInfo::Add(std::unique_ptr<Overload> overload) {
 }
 
 const Overload& FunctionInfo::Select(lua_State* L, int nargs) const {
+  if (overloads.size() == 1) {
+    const Overload& o = *overloads[0];
+    if (nargs < o.minArgs || nargs > o.maxArgs)
+      throw Error(fmt::format("'{}' takes {}, got {}", name, ArgumentCount(o), nargs));
+    return o;
+  }
   const Overload* only = nullptr;
   int candidates = 0;
   for (const auto& o : overloads)
@@ -97,8 +107,6 @@ const Overload& FunctionInfo::Select(lua_State* L, int nargs) const {
   // One candidate: let its own conversions say what is wrong with an argument.
   if (candidates == 1) return *only;
   if (candidates == 0) {
-    if (overloads.size() == 1)
-      throw Error(fmt::format("'{}' takes {}, got {}", name, ArgumentCount(*overloads[0]), nargs));
     throw Error(fmt::format("no overload of '{}' takes {} argument{}", name, nargs, nargs == 1 ? "" : "s"));
   }
   const Overload* best = nullptr;
@@ -189,9 +197,25 @@ int Dispatch(lua_State* L) {
   return results;
 }
 
-void PushFunction(lua_State* L, FunctionInfo* function) {
+void PushFunction(lua_State* L, FunctionInfo* function, int classMetatable) {
   lua_pushlightuserdata(L, function);
-  lua_pushcclosure(L, &Dispatch, 1);
+  if (classMetatable == LUA_NOREF) {
+    lua_pushcclosure(L, &Dispatch, 1);
+  } else {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, classMetatable);
+    lua_pushcclosure(L, &Dispatch, 2);
+  }
+}
+
+void* QuickSelf(lua_State* L, const void* typeKey) {
+  if (!lua_getmetatable(L, 1)) return nullptr;
+  // Only the layer's boxes have this metatable, so the userdata is a Box.
+  bool ours = lua_rawequal(L, -1, lua_upvalueindex(2));
+  lua_pop(L, 1);
+  if (!ours) return nullptr;
+  const auto* box = static_cast<const Box*>(lua_touserdata(L, 1));
+  if (box->cls->typeKey != typeKey || (box->cls->engine && !box->engineRef)) return nullptr;
+  return box->object;
 }
 
 void PushOwnedFunction(lua_State* L, std::unique_ptr<FunctionInfo> function) {

@@ -94,14 +94,19 @@ inline int AbsIndex(lua_State* L, int idx) {
 // "nil", "no value", "string", "1.5", "Tessaro.LuaHelper", "destroyed SceneObject".
 std::string Describe(lua_State* L, int idx);
 [[noreturn]] void ThrowExpected(lua_State* L, int idx, std::string_view expected);
+// A TypeError "context: message" (an element, a field, a result).
+[[noreturn]] void ThrowInContext(std::string_view context, const char* message);
 [[noreturn]] void ThrowIntegerExpected(lua_State* L, int idx, int64_t low, uint64_t high);
 
 template <typename T>
 struct IntegerRange {
-  static constexpr int kDigits = std::numeric_limits<T>::digits;
-  static double Low() { return std::is_signed_v<T> ? -std::ldexp(1.0, kDigits) : 0.0; }
-  static double HighExclusive() { return std::ldexp(1.0, kDigits); }
-  static bool Contains(double d) { return d == std::floor(d) && d >= Low() && d < HighExclusive(); }
+  // 2^digits, exactly representable: the first value past the range.
+  static constexpr double kHighExclusive = 2.0 * static_cast<double>(T(1) << (std::numeric_limits<T>::digits - 1));
+  static constexpr double kLow = std::is_signed_v<T> ? -kHighExclusive : 0.0;
+  // In range (NaN is not), and no fraction lost by the conversion.
+  static bool Contains(double d) {
+    return d >= kLow && d < kHighExclusive && static_cast<double>(static_cast<T>(d)) == d;
+  }
 };
 
 // Objects of bound classes (userdata made by lua::Class). `typeKey` names the host
@@ -362,7 +367,7 @@ struct Stack<std::vector<T, A>> {
         list.push_back(Stack<T>::Get(L, -1));
       } catch (const TypeError& e) {
         lua_pop(L, 1);
-        throw TypeError("element " + std::to_string(i) + ": " + e.what());
+        detail::ThrowInContext(std::string("element ").append(std::to_string(i)), e.what());
       }
       lua_pop(L, 1);
     }
@@ -399,7 +404,7 @@ struct MapStack {
       } catch (const TypeError& e) {
         std::string where = Describe(L, -1);
         lua_pop(L, 3);
-        throw TypeError("entry " + where + ": " + e.what());
+        ThrowInContext(std::string("entry ").append(where), e.what());
       }
       lua_pop(L, 2);
     }
@@ -533,7 +538,12 @@ struct FunctionInfo {
 // The lua_CFunction of every bound function; upvalue 1 holds its FunctionInfo.
 int Dispatch(lua_State* L);
 // A closure over a FunctionInfo that something else owns (the state's class data).
-void PushFunction(lua_State* L, FunctionInfo* function);
+// A member's closure also holds the metatable of its class (upvalue 2): a method
+// called on an object of exactly that class finds its object at once.
+void PushFunction(lua_State* L, FunctionInfo* function, int classMetatable = LUA_NOREF);
+// The object of the method being called when it is of exactly the class whose
+// metatable the closure holds (and alive); null otherwise.
+void* QuickSelf(lua_State* L, const void* typeKey);
 // A closure that owns its FunctionInfo; the collector frees it.
 void PushOwnedFunction(lua_State* L, std::unique_ptr<FunctionInfo> function);
 
@@ -600,6 +610,7 @@ typename Param<A>::Holder ReadArg(lua_State* L, int idx) {
 template <typename A>
 typename Param<A>::Holder ReadSelf(lua_State* L) {
   using D = std::remove_cvref_t<std::remove_pointer_t<std::remove_cvref_t<A>>>;
+  if (void* object = QuickSelf(L, KeyOf<D>())) return static_cast<D*>(object);
   BoundLookup found;
   try {
     found = ToBound(L, 1, KeyOf<D>(), DynamicCastFor<D>());

@@ -40,7 +40,7 @@ int SearchLoader(lua_State* L) {
       lua_pushfstring(L, "\n\tno script '%s' in the script loader", script.c_str());
       return 1;
     }
-    if (LoadSource(L, *source, "@" + script) != 0) {
+    if (LoadSource(L, *source, fmt::format("@{}", script)) != 0) {
       std::string message = fmt::format("error loading module '{}' from script '{}':\n\t{}", module, script,
                                         lua_tostring(L, -1));
       lua_pushlstring(L, message.data(), message.size());
@@ -91,7 +91,7 @@ int WalkName(lua_State* L) {
 
 std::string DisplayName(std::string_view chunkName) {
   if (!chunkName.empty() && (chunkName.front() == '=' || chunkName.front() == '@')) return std::string(chunkName);
-  return "=" + std::string(chunkName);
+  return fmt::format("={}", chunkName);
 }
 
 }  // namespace
@@ -167,7 +167,7 @@ std::vector<Value> State::DoFile(std::string_view name) {
   if (!source) throw ScriptNotFound(std::string(name));
   detail::StackRestore restore(L);
   int handler = detail::PushTraceback(L, *core_);
-  if (LoadSource(L, *source, "@" + std::string(name)) != 0) detail::ThrowScriptError(L, LUA_ERRSYNTAX);
+  if (LoadSource(L, *source, fmt::format("@{}", name)) != 0) detail::ThrowScriptError(L, LUA_ERRSYNTAX);
   {
     detail::CallScope scope(*life_, L);
     int status = lua_pcall(L, 0, LUA_MULTRET, handler);

@@ -40,7 +40,7 @@ std::vector<Value> CollectValues(lua_State* L, int first, int last) {
 
 std::string KeyName(lua_State* L, int idx) {
   if (lua_type(L, idx) == LUA_TSTRING) return fmt::format("'{}'", lua_tostring(L, idx));
-  return "[" + Describe(L, idx) + "]";
+  return fmt::format("[{}]", Describe(L, idx));
 }
 
 namespace {

@@ -73,7 +73,7 @@ R ReadAs(lua_State* L, int idx, std::string_view what) {
   try {
     return Stack<std::remove_cvref_t<R>>::Get(L, idx);
   } catch (const TypeError& e) {
-    throw TypeError(std::string(what) + ": " + e.what());
+    ThrowInContext(what, e.what());
   }
 }
 
@@ -169,7 +169,7 @@ class Table {
     try {
       return Stack<std::remove_cvref_t<V>>::Get(L, -1);
     } catch (const TypeError& e) {
-      throw TypeError("field " + detail::KeyName(L, -2) + ": " + e.what());
+      detail::ThrowInContext(std::string("field ").append(detail::KeyName(L, -2)), e.what());
     }
   }
   [[noreturn]] static lua_State* Missing();

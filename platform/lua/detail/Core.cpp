@@ -96,7 +96,7 @@ int BoxToString(lua_State* L) {
     if (!box) return 0;
     std::string text;
     if (box->cls->engine)
-      text = box->engineRef ? box->engineRef->ToString() : "destroyed " + box->cls->name;
+      text = box->engineRef ? box->engineRef->ToString() : fmt::format("destroyed {}", box->cls->name);
     else
       text = fmt::format("{}: {}", box->cls->name, box->object);
     lua_pushlstring(L, text.data(), text.size());

@@ -24,6 +24,10 @@ struct ClassInfo {
   ClassInfo* base = nullptr;
   void* (*toBase)(void*) = nullptr;  // an object of this class as its base
   int depth = 0;                     // length of the base chain
+  std::vector<ClassInfo*> derived;   // classes bound with this one as their base
+  // Whether this class or a base has instance properties: then __index must be a
+  // function; otherwise it is the class table itself (a plain table is cheaper).
+  bool propertyIndex = false;
 
   bool engine = false;                          // derived from engine::Object
   DynamicCast fromObject = nullptr;             // engine classes: the object as this class
