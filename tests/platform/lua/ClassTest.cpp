@@ -205,6 +205,32 @@ TEST_F(ClassTest, SeveralBindingsFilesAddToOneClassTable) {
   EXPECT_THROW(Class<void>(state, "Plain.Thing"), lua::Error);
 }
 
+TEST_F(ClassTest, MembersAddedLaterReachExistingObjectsOfDerivedClasses) {
+  Class<Shape>(state, "Test.Shape").Method("Name", &Shape::Name);
+  Class<Square, Shape>(state, "Test.Square").Constructor<>();
+  Run("square = Test.Square.New()");
+  EXPECT_EQ(Run("return square:Name(), square.sides")[1].kind(), lua::Value::Kind::Nil);
+  // Another bindings file gives the base class a property and a method.
+  Class<Shape>(state, "Test.Shape").Property("sides", &Shape::Sides).Method("Twice", [](const Shape& s) {
+    return 2 * s.sides;
+  });
+  auto r = Run("return square.sides, square:Twice(), square:Name()");
+  EXPECT_EQ(r[0].AsNumber(), 4);
+  EXPECT_EQ(r[1].AsNumber(), 8);
+  EXPECT_EQ(r[2].AsString(), "square");
+}
+
+TEST_F(ClassTest, UnqualifiedNamesAreGlobalsAndTuplesAreSeveralResults) {
+  Class<void>(state, "MapMgr").Static("Split", [](std::string uri) {
+    auto at = uri.find('@');
+    return std::tuple<std::string, std::string>(uri.substr(0, at), uri.substr(at + 1));
+  });
+  auto r = Run("local bundle, asset = MapMgr.Split('Model/Npc/npc@CarLight') return bundle, asset, _G.MapMgr ~= nil");
+  EXPECT_EQ(r[0].AsString(), "Model/Npc/npc");
+  EXPECT_EQ(r[1].AsString(), "CarLight");
+  EXPECT_TRUE(r[2].AsBool());
+}
+
 TEST_F(ClassTest, OverloadsAreChosenByCountThenByType) {
   Class<void>(state, "Test.Over")
       .Static("F", [] { return std::string("none"); })

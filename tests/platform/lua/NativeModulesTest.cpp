@@ -46,24 +46,41 @@ TEST_F(NativeModulesTest, EachModuleLoadsAndWorks) {
   EXPECT_EQ(r[5].AsString(), "aGk=");
 }
 
-TEST_F(NativeModulesTest, OptionalModulesAreAbsentUnlessBuiltIn) {
-#ifndef TESSARO_LUA_HAVE_PB
-  EXPECT_EQ(lua::native::Opener("pb"), nullptr);
+#ifdef TESSARO_LUA_HAVE_PB
+constexpr bool kHavePb = true;
+#else
+constexpr bool kHavePb = false;
 #endif
-#ifndef TESSARO_LUA_HAVE_SPROTO
-  EXPECT_EQ(lua::native::Opener("sproto.core"), nullptr);
+#ifdef TESSARO_LUA_HAVE_SPROTO
+constexpr bool kHaveSproto = true;
+#else
+constexpr bool kHaveSproto = false;
 #endif
-#ifndef TESSARO_LUA_HAVE_PROTOBUF_C
-  EXPECT_EQ(lua::native::Opener("protobuf.c"), nullptr);
+#ifdef TESSARO_LUA_HAVE_PROTOBUF_C
+constexpr bool kHaveProtobufC = true;
+#else
+constexpr bool kHaveProtobufC = false;
 #endif
-  EXPECT_EQ(lua::native::Opener("socket"), nullptr);
-  // Without an opener, require answers with the standard "not found" error.
-  try {
-    Run("require('pb')");
-    if (!lua::native::Opener("pb")) ADD_FAILURE() << "pb loaded without its module";
-  } catch (const lua::ScriptError& e) {
-    EXPECT_NE(e.message().find("module 'pb' not found"), std::string::npos) << e.message();
+
+TEST_F(NativeModulesTest, OptionalModulesLoadWhenBuiltInAndAreAbsentOtherwise) {
+  const std::pair<const char*, bool> modules[] = {{"pb", kHavePb}, {"sproto.core", kHaveSproto}, {"protobuf.c", kHaveProtobufC}};
+  for (const auto& [name, builtIn] : modules) {
+    SCOPED_TRACE(name);
+    if (builtIn) {
+      Preload(name);
+      EXPECT_FALSE(Run(std::string("return require('") + name + "')")[0].isNil());
+      continue;
+    }
+    EXPECT_EQ(lua::native::Opener(name), nullptr);
+    // Without its opener, require answers with the standard "not found" error.
+    try {
+      Run(std::string("require('") + name + "')");
+      ADD_FAILURE() << "loaded without its module";
+    } catch (const lua::ScriptError& e) {
+      EXPECT_NE(e.message().find(std::string("module '") + name + "' not found"), std::string::npos) << e.message();
+    }
   }
+  EXPECT_EQ(lua::native::Opener("socket"), nullptr);
 }
 
 }  // namespace

@@ -264,4 +264,12 @@ TEST_F(StateTest, ReleasesOnOtherThreadsWaitForTheMainThread) {
   EXPECT_TRUE(Run("return weak[1]")[0].isNil());
 }
 
+#ifndef NDEBUG
+TEST_F(StateTest, ScriptCallsOffTheMainThreadAreCaughtInDebugBuilds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto f = Run("return function() end")[0].AsFunction();
+  EXPECT_DEATH(std::thread([&] { f.Call(); }).join(), "off the main thread");
+}
+#endif
+
 }  // namespace
