@@ -42,8 +42,6 @@ void ThrowIntegerExpected(lua_State* L, int idx, int64_t low, uint64_t high) {
 
 Life* LifePtrOf(lua_State* L) { return LifeOf(L).get(); }
 
-VarArgs ReadVarArgs(lua_State* L, int idx);  // Value.cpp
-
 // --- Overloads -------------------------------------------------------------------
 
 namespace {
@@ -246,9 +244,7 @@ bool NumberField(lua_State* L, int idx, const char* name, double& out) {
   lua_rawget(L, idx);
   bool isNumber = lua_type(L, -1) == LUA_TNUMBER;
   if (isNumber) out = lua_tonumber(L, -1);
-  bool present = !lua_isnil(L, -1);
   lua_pop(L, 1);
-  if (!isNumber && present) out = std::nan("");
   return isNumber;
 }
 
