@@ -6,6 +6,7 @@
 
 #include "app/ContentRoot.h"
 #include "app/DefaultScene.h"
+#include "framework/AppConst.h"
 #include "framework/ChannelTable.h"
 #include "framework/Registration.h"
 #include "platform/engine/Engine.h"
@@ -81,7 +82,8 @@ int Run(const RunArguments& args) {
     if (stopRequested) engine.application().Quit();
   });
 
-  engine::Log::Infof("tessaro: running {} from {} at {} fps", sceneName, root.root.string(), args.fps);
+  engine::Log::Infof("tessaro: running {} from {} at {} fps, channel {}", sceneName, root.root.string(), args.fps,
+                     Tessaro::AppConst::Settings().channel);
   engine::RunResult result = engine.Run(options);
   engine.SendApplicationQuit();
   engine::Log::Infof("tessaro: stopped after {} frames ({:.2f} s){}", result.frames, result.seconds,

@@ -31,6 +31,7 @@ TEST(TessaroBinaryTest, RunsTheDefaultSceneForAFewFrames) {
   auto r = RunTessaro("run --root '" + root.str() + "' --frames 5 --fps 60");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(Has(r, "[info] tessaro: running built-in default scene from ")) << r.output;
+  EXPECT_TRUE(Has(r, "at 60 fps, channel 0\n")) << r.output;
   EXPECT_TRUE(Has(r, "[info] tessaro: stopped after 5 frames")) << r.output;
   EXPECT_FALSE(Has(r, "[error]")) << r.output;
   EXPECT_TRUE(std::filesystem::is_directory(root.path() / "persistent"));
@@ -44,6 +45,7 @@ TEST(TessaroBinaryTest, RunsTheRootsOwnScene) {
   auto r = RunTessaro("run --root '" + root.str() + "' --seconds 0.1 --channel 8");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(Has(r, "scene.json from ")) << r.output;
+  EXPECT_TRUE(Has(r, "fps, channel 8\n")) << r.output;
   EXPECT_TRUE(Has(r, "[error] Scene tree: unknown component type \"NoSuchComponent\" on Extra")) << r.output;
 }
 
