@@ -205,7 +205,7 @@ void Event::fireAll(std::string_view name, const EventArgs& args) {
   Fire(TheBus().out, name, EventArgs(args));
 }
 
-void Event::fireOut(std::string_view name, std::span<EventArgs> batch) {
+void Event::fireOutBatch(std::string_view name, std::span<EventArgs> batch) {
   auto& side = TheBus().out;
   std::lock_guard lock(side.lock);
   for (auto& args : batch) QueueLocked(side, name, std::move(args));

@@ -55,7 +55,7 @@ class Event {
   static void fireAll(std::string_view name, const EventArgs& args);
   // Fires `name` once per argument list, in order, under one lock: a socket thread
   // hands over every packet of a read at once. The lists are moved from.
-  static void fireOut(std::string_view name, std::span<EventArgs> batch);
+  static void fireOutBatch(std::string_view name, std::span<EventArgs> batch);
 
   // Drain a direction on the calling (main) thread. A drain called from inside a
   // handler of the same direction returns at once; the outer drain goes on.

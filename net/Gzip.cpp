@@ -82,7 +82,9 @@ GunzipResult GzipInflate(std::span<const std::uint8_t> gz, std::size_t maxSize, 
         }
         continue;
       }
-      out.resize(std::min(maxSize, out.size() + step));
+      std::size_t grown = std::min(maxSize, std::max(out.size() + step, out.size() * 2));
+      out.reserve(grown);  // exact: resize alone may double past the cap
+      out.resize(grown);
     }
     zs.next_out = out.data() + used;
     zs.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - used, UINT_MAX));

@@ -211,7 +211,7 @@ void PelloClient::OnPackets(net::GameConnection& connection, std::vector<net::Pa
     if (logDic_) CheckReply(packet.eventType, packet.netCall);
     fireBatch_.push_back(EventArgs::Of(packet.eventType, packet.netCall, std::move(packet.payload)));
   }
-  Event::fireOut("onEventBackFromServer", std::span(fireBatch_));
+  Event::fireOutBatch("onEventBackFromServer", std::span(fireBatch_));
   fireBatch_.clear();
 }
 
