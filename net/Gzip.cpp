@@ -37,18 +37,40 @@ std::vector<std::uint8_t> GzipCompress(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
+struct GzipInflater::State {
+  z_stream zs{};
+  bool ready = false;
+  ~State() {
+    if (ready) inflateEnd(&zs);
+  }
+};
+
+GzipInflater::GzipInflater() : state_(std::make_unique<State>()) {}
+GzipInflater::~GzipInflater() = default;
+
 GunzipResult GzipInflate(std::span<const std::uint8_t> gz, std::size_t maxSize, std::vector<std::uint8_t>& out,
                          std::string* error) {
+  GzipInflater inflater;
+  return inflater.Inflate(gz, maxSize, out, error);
+}
+
+GunzipResult GzipInflater::Inflate(std::span<const std::uint8_t> gz, std::size_t maxSize,
+                                   std::vector<std::uint8_t>& out, std::string* error) {
   out.clear();
   if (gz.empty()) return GunzipResult::Ok;
   if (gz.size() > UINT_MAX) {
     if (error) *error = "gzip: input too large";
     return GunzipResult::TooLarge;
   }
-  z_stream zs{};
-  if (inflateInit2(&zs, kGzipWindow) != Z_OK) {
-    if (error) *error = "gzip: inflateInit2 failed";
-    return GunzipResult::Corrupt;
+  z_stream& zs = state_->zs;
+  if (!state_->ready) {
+    if (inflateInit2(&zs, kGzipWindow) != Z_OK) {
+      if (error) *error = "gzip: inflateInit2 failed";
+      return GunzipResult::Corrupt;
+    }
+    state_->ready = true;
+  } else {
+    inflateReset(&zs);
   }
   zs.next_in = const_cast<Bytef*>(gz.data());
   zs.avail_in = static_cast<uInt>(gz.size());
@@ -113,7 +135,6 @@ GunzipResult GzipInflate(std::span<const std::uint8_t> gz, std::size_t maxSize, 
       break;
     }
   }
-  inflateEnd(&zs);
   out.resize(result == GunzipResult::Ok ? used : 0);
   return result;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,5 +23,22 @@ enum class GunzipResult { Ok, TooLarge, Corrupt };
 // input inflates to nothing.
 GunzipResult GzipInflate(std::span<const std::uint8_t> gz, std::size_t maxSize, std::vector<std::uint8_t>& out,
                          std::string* error = nullptr);
+
+// The same, keeping zlib's state between calls so a stream of small compressed
+// bodies does not set up and tear down an inflater per body.
+class GzipInflater {
+ public:
+  GzipInflater();
+  ~GzipInflater();
+  GzipInflater(const GzipInflater&) = delete;
+  GzipInflater& operator=(const GzipInflater&) = delete;
+
+  GunzipResult Inflate(std::span<const std::uint8_t> gz, std::size_t maxSize, std::vector<std::uint8_t>& out,
+                       std::string* error = nullptr);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace net

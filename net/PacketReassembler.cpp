@@ -111,7 +111,7 @@ std::optional<ReassemblyError> PacketReassembler::Commit(std::size_t n, std::vec
     std::span<const std::uint8_t> body(p + kReceiveHeaderSize, static_cast<std::size_t>(length));
     if (p[5] != 0) {
       std::string error;
-      GunzipResult r = GzipInflate(body, maxBodyLength_, inflated_, &error);
+      GunzipResult r = inflater_.Inflate(body, maxBodyLength_, inflated_, &error);
       if (r == GunzipResult::TooLarge) return fail(FrameError::GzipTooLarge, error);
       if (r != GunzipResult::Ok) return fail(FrameError::BadGzip, error);
       std::shared_ptr<std::uint8_t[]> own(new std::uint8_t[std::max<std::size_t>(inflated_.size(), 1)]);

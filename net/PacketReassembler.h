@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "net/ByteString.h"
+#include "net/Gzip.h"
 
 namespace net {
 
@@ -81,6 +82,7 @@ class PacketReassembler {
   std::size_t end_ = 0;    // end of the received bytes
   std::size_t pendingTotal_ = 0;  // header + body of the packet being waited for, 0 when unknown
   std::vector<Block> pool_;
+  GzipInflater inflater_;
   std::vector<std::uint8_t> inflated_;
   std::optional<ReassemblyError> failed_;
 };
