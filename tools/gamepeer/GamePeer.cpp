@@ -78,7 +78,7 @@ void GamePeer::StopListening() {
 std::unique_ptr<PeerConnection> GamePeer::Accept(std::chrono::milliseconds timeout) {
   auto deadline = std::min(PeerConnection::Clock::now() + timeout, endOfLife_);
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - PeerConnection::Clock::now()).count();
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - PeerConnection::Clock::now()).count();
     if (left <= 0) return nullptr;
     pollfd fds[2];
     nfds_t n = 0;

@@ -27,7 +27,7 @@ void PeerConnection::Close() {
 bool PeerConnection::WaitReadable(Clock::time_point deadline) {
   deadline = std::min(deadline, endOfLife_);
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
     pollfd p{fd_, POLLIN, 0};
     int rc = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000)));
