@@ -18,6 +18,8 @@ Object::Object(std::string name)
   link_->object = this;
 }
 
+Object::Object(const Object& other) : Object(other.name_) {}
+
 Object::~Object() { link_->object = nullptr; }
 
 std::string Object::ToString() const { return fmt::format("{} ({})", name_, className()); }

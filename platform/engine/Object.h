@@ -25,7 +25,6 @@ class Object {
   Object();
   explicit Object(std::string name);
   virtual ~Object();
-  Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
   uint64_t id() const { return id_; }
@@ -45,6 +44,10 @@ class Object {
   const std::shared_ptr<detail::ObjectLink>& link() const { return link_; }
 
  protected:
+  // A copy is a new object (own id and handles) carrying the same name; used when
+  // templates are cloned.
+  Object(const Object& other);
+
   // Called by the engine when the object is destroyed: handles go empty now.
   void MarkDestroyed() { link_->object = nullptr; }
   friend class Engine;
