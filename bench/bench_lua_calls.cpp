@@ -141,3 +141,5 @@ void LuaToHostBoundStatic(benchmark::State& bench) {
 BENCHMARK(LuaToHostBoundStatic);
 
 }  // namespace
+
+BENCHMARK_MAIN();
