@@ -1,11 +1,15 @@
 #include "framework/Base.h"
 
 #include "framework/Controller.h"
+#include "framework/LuaManager.h"
+#include "framework/ManagerName.h"
 
 AppFacade* Base::facade() {
   if (!m_Facade) m_Facade = &AppFacade::Instance();
   return m_Facade;
 }
+
+Tessaro::LuaManager* Base::LuaManager() { return CachedManager(m_LuaMgr, Tessaro::ManagerName::Lua); }
 
 void Base::RegisterMessage(IView* view, const std::vector<std::string>& messages) {
   if (!messages.empty()) Controller::Instance().RegisterViewCommand(view, messages);

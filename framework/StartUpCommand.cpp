@@ -3,6 +3,8 @@
 #include <array>
 
 #include "framework/AppFacade.h"
+#include "framework/GameManager.h"
+#include "framework/LuaManager.h"
 #include "framework/ManagerName.h"
 #include "framework/Util.h"
 #include "services/SDKManager.h"
@@ -23,6 +25,8 @@ using Tessaro::ManagerName;
 // that the Lua start-up asks for.
 constexpr std::array kManagers{
     StartUpCommand::ManagerEntry{ManagerName::SDK, &Add<SDKManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Lua, &Add<Tessaro::LuaManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Game, &Add<Tessaro::GameManager>},
 };
 
 }  // namespace

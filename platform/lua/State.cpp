@@ -89,12 +89,77 @@ int WalkName(lua_State* L) {
   return 1;
 }
 
+// What CallNamed leaves when nothing is at the name.
+const char kMissing = 0;
+
+// The lookup and the call of CallByName, inside its protected call: the name (a
+// light userdata pointing at a string_view) and the arguments are on the stack.
+// Walks the name from the globals (t[k], so __index runs) and calls what it finds.
+// Nothing with a destructor lives here: script errors unwind through this frame.
+int CallNamed(lua_State* L) {
+  const auto& name = *static_cast<const std::string_view*>(lua_touserdata(L, 1));
+  const int nargs = lua_gettop(L) - 1;
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  const char* part = name.data();
+  const char* end = part + name.size();
+  for (;;) {
+    const char* dot = part;
+    while (dot < end && *dot != '.') ++dot;
+    int type = lua_type(L, -1);
+    if (dot == part || (type != LUA_TTABLE && type != LUA_TUSERDATA)) {
+      lua_pushlightuserdata(L, const_cast<char*>(&kMissing));
+      return 1;
+    }
+    lua_pushlstring(L, part, static_cast<size_t>(dot - part));
+    lua_gettable(L, -2);
+    lua_remove(L, -2);
+    if (dot == end) break;
+    part = dot + 1;
+  }
+  if (lua_isnil(L, -1)) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kMissing));
+    return 1;
+  }
+  if (!lua_isfunction(L, -1)) {
+    const char* kind = luaL_typename(L, -1);
+    lua_pushlstring(L, name.data(), name.size());
+    return luaL_error(L, "'%s' is a %s, not a function", lua_tostring(L, -1), kind);
+  }
+  lua_replace(L, 1);
+  lua_call(L, nargs, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
 std::string DisplayName(std::string_view chunkName) {
   if (!chunkName.empty() && (chunkName.front() == '=' || chunkName.front() == '@')) return std::string(chunkName);
   return fmt::format("={}", chunkName);
 }
 
 }  // namespace
+
+namespace detail {
+
+NamedCall::NamedCall(Life& life, const std::string_view& dottedName, int nargs)
+    : life_(life), L_(life.Current()), restore_(L_) {
+  life_.DrainPending();
+  if (!lua_checkstack(L_, nargs + 4)) throw Error("Lua stack overflow");
+  handler_ = PushTraceback(L_, *life_.core);
+  lua_pushcfunction(L_, &CallNamed);
+  lua_pushlightuserdata(L_, const_cast<std::string_view*>(&dottedName));
+}
+
+std::optional<std::vector<Value>> NamedCall::Run(int nargs) {
+  {
+    CallScope scope(life_, L_);
+    int status = lua_pcall(L_, nargs + 1, LUA_MULTRET, handler_);
+    if (status != 0) ThrowScriptError(L_, status);
+  }
+  const int top = lua_gettop(L_);
+  if (top == handler_ + 1 && lua_touserdata(L_, top) == &kMissing) return std::nullopt;
+  return CollectValues(L_, handler_ + 1, top);
+}
+
+}  // namespace detail
 
 State::State() : life_(std::make_shared<detail::Life>()), core_(std::make_unique<detail::Core>()) {
   lua_State* L = luaL_newstate();
@@ -217,6 +282,22 @@ std::optional<Table> State::GetTable(std::string_view dottedName) const {
   if (value.kind() != Value::Kind::Table)
     throw TypeError(fmt::format("'{}' is a {}, not a table", dottedName, value.typeName()));
   return value.AsTable();
+}
+
+std::optional<std::vector<Value>> State::CallByName(std::string_view dottedName, std::span<const Value> args) {
+  detail::NamedCall call(*life_, dottedName, static_cast<int>(args.size()));
+  for (const Value& arg : args) arg.Push(call.L());
+  return call.Run(static_cast<int>(args.size()));
+}
+
+std::optional<Table> State::ClassTable(std::string_view className) const {
+  lua_State* L = Running();
+  auto it = core_->byName.find(std::string(className));
+  if (it == core_->byName.end() || it->second->classTable == LUA_NOREF) return std::nullopt;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, it->second->classTable);
+  Table table(Ref::FromStack(L, -1));
+  lua_pop(L, 1);
+  return table;
 }
 
 Table State::Globals() const {
