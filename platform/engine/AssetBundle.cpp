@@ -191,6 +191,8 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
 
 std::vector<AssetBundle*> AssetBundle::GetAllLoadedAssetBundles() { return AssetBundleSystem::Get().All(); }
 
+AssetBundle* AssetBundle::Find(std::string_view bundleName) { return AssetBundleSystem::Get().Find(bundleName); }
+
 void AssetBundle::UnloadAllAssetBundles(bool unloadAllObjects) { AssetBundleSystem::Get().UnloadAll(unloadAllObjects); }
 
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
@@ -328,7 +330,13 @@ Object* AssetBundle::Build(size_t index) {
             material->SetColor(key, {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
                                      value[3].get<float>()});
           } else if (value.is_string()) {
-            material->SetTexture(key, resolver.Resolve(value.get<std::string>()));
+            Object* texture = resolver.Resolve(value.get<std::string>());
+            if (texture && !dynamic_cast<Texture2D*>(texture)) {
+              Log::Warningf("AssetBundle {}: material {} property {} names {}, which is not a texture", name(),
+                            info.name, key, texture->name());
+              texture = nullptr;
+            }
+            material->SetTexture(key, texture);
           } else if (value.is_null()) {
             material->SetTexture(key, nullptr);
           } else {

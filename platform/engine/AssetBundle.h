@@ -74,6 +74,8 @@ class AssetBundle final : public Object {
   // Completes on a later frame.
   static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::filesystem::path& path);
   static std::vector<AssetBundle*> GetAllLoadedAssetBundles();
+  // The open bundle of that name (ignoring ASCII case), or none.
+  static AssetBundle* Find(std::string_view bundleName);
   static void UnloadAllAssetBundles(bool unloadAllObjects);
 
   // The bundle's own name as its descriptor gives it ("model/npc/npc").
