@@ -1,0 +1,252 @@
+#include "net/Event.h"
+
+#include <atomic>
+#include <map>
+#include <vector>
+
+#include "net/Dbg.h"
+
+namespace Pello {
+namespace {
+
+using PairPtr = std::shared_ptr<Pair>;
+
+// One direction's handler table, queues and lock. The lock is recursive so a
+// thread holding it through monitor_Enter can still use the bus.
+struct Side {
+  const char* fireName;     // "fireOut" / "fireIn"
+  const char* processName;  // "processOutEvents" / "processInEvents"
+  std::recursive_mutex lock;
+  std::map<std::string, std::vector<PairPtr>, std::less<>> events;
+  std::vector<EventObj> fired;
+  std::vector<EventObj> doing;  // held back by a pause; new fires go behind them
+  // Bumped by clearFiredEvents so a drain in progress drops what it still holds.
+  std::atomic<std::uint64_t> clearGeneration{0};
+  std::atomic<bool> draining{false};
+  std::vector<EventObj> batch;  // the drain's working list, reused between drains
+};
+
+struct Bus {
+  Side out{"fireOut", "processOutEvents", {}, {}, {}, {}, {}, {}, {}};
+  Side in{"fireIn", "processInEvents", {}, {}, {}, {}, {}, {}, {}};
+  std::atomic<bool> isPauseOut{false};
+};
+
+Bus& TheBus() {
+  static Bus bus;
+  return bus;
+}
+
+Side& SideOf(Event::Direction d) { return d == Event::Direction::Out ? TheBus().out : TheBus().in; }
+
+// `dropQueued` is false only when registering again: the deliveries already queued
+// for the same target and operation still count.
+bool Deregister(Side& side, std::string_view name, EventTarget& target, std::string_view funcname,
+                bool dropQueued = true) {
+  std::lock_guard lock(side.lock);
+  auto it = side.events.find(name);
+  if (it == side.events.end()) return false;
+  auto& list = it->second;
+  for (auto p = list.begin(); p != list.end(); ++p) {
+    if ((*p)->obj == &target && (*p)->funcname == funcname) {
+      if (dropQueued) (*p)->live.store(false, std::memory_order_release);
+      list.erase(p);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Register(Side& side, std::string_view name, EventTarget& target, std::string_view funcname) {
+  Deregister(side, name, target, funcname, false);
+  EventHandler method = target.ResolveEventOperation(funcname);
+  if (!method) {
+    Dbg::ERROR_MSG("Event::register: " + target.EventTargetText() + " not found method[" +
+                   std::string(funcname) + "]");
+    return false;
+  }
+  auto pair = std::make_shared<Pair>();
+  pair->obj = &target;
+  pair->funcname = std::string(funcname);
+  pair->method = std::move(method);
+  std::lock_guard lock(side.lock);
+  auto it = side.events.find(name);
+  if (it == side.events.end()) it = side.events.emplace(std::string(name), std::vector<PairPtr>{}).first;
+  it->second.push_back(std::move(pair));
+  return true;
+}
+
+void DeregisterAll(Side& side, EventTarget& target) {
+  std::lock_guard lock(side.lock);
+  for (auto& [name, list] : side.events) {
+    for (auto i = list.size(); i-- > 0;) {
+      if (list[i]->obj == &target) {
+        list[i]->live.store(false, std::memory_order_release);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
+  }
+}
+
+// Caller holds the lock. The last handler takes the list by move; earlier ones copy.
+void QueueLocked(Side& side, std::string_view name, EventArgs&& args) {
+  auto it = side.events.find(name);
+  if (it == side.events.end()) {
+    Dbg::WARNING_MSG("Event::" + std::string(side.fireName) + ": event(" + std::string(name) + ") not found!");
+    return;
+  }
+  const auto& list = it->second;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i + 1 == list.size()) {
+      side.fired.push_back(EventObj{list[i], std::move(args)});
+    } else {
+      side.fired.push_back(EventObj{list[i], args});
+    }
+  }
+}
+
+void Fire(Side& side, std::string_view name, EventArgs&& args) {
+  std::lock_guard lock(side.lock);
+  QueueLocked(side, name, std::move(args));
+}
+
+void Process(Side& side, bool honourPause) {
+  if (side.draining.exchange(true, std::memory_order_acquire)) return;
+  struct Done {
+    Side& s;
+    ~Done() { s.draining.store(false, std::memory_order_release); }
+  } done{side};
+
+  auto& bus = TheBus();
+  std::vector<EventObj>& batch = side.batch;
+  std::uint64_t generation;
+  {
+    std::lock_guard lock(side.lock);
+    // Held deliveries first, then everything fired since, in firing order.
+    if (side.doing.empty()) {
+      batch.swap(side.fired);
+    } else {
+      batch.swap(side.doing);
+      for (auto& d : side.fired) batch.push_back(std::move(d));
+      side.fired.clear();
+    }
+    generation = side.clearGeneration.load(std::memory_order_relaxed);
+  }
+
+  std::size_t i = 0;
+  for (; i < batch.size(); ++i) {
+    if (honourPause && bus.isPauseOut.load(std::memory_order_acquire)) break;
+    if (side.clearGeneration.load(std::memory_order_acquire) != generation) {
+      i = batch.size();
+      break;
+    }
+    const EventObj& delivery = batch[i];
+    if (!delivery.info->live.load(std::memory_order_acquire)) continue;
+    try {
+      delivery.info->method(delivery.args);
+    } catch (const std::exception& e) {
+      Dbg::ERROR_MSG("Event::" + std::string(side.processName) + ": event=" + delivery.info->funcname + "\n" +
+                     e.what());
+    } catch (...) {
+      Dbg::ERROR_MSG("Event::" + std::string(side.processName) + ": event=" + delivery.info->funcname + "\n" +
+                     "unknown error");
+    }
+  }
+
+  if (i < batch.size()) {
+    // Paused: what is left waits, in order, ahead of anything fired meanwhile
+    // (fires go to `fired`, so `doing` is still empty here).
+    std::lock_guard lock(side.lock);
+    if (side.clearGeneration.load(std::memory_order_relaxed) == generation) {
+      for (std::size_t k = i; k < batch.size(); ++k) side.doing.push_back(std::move(batch[k]));
+    }
+  }
+  batch.clear();
+}
+
+}  // namespace
+
+bool Event::registerOut(std::string_view name, EventTarget& target, std::string_view funcname) {
+  return Register(TheBus().out, name, target, funcname);
+}
+bool Event::registerIn(std::string_view name, EventTarget& target, std::string_view funcname) {
+  return Register(TheBus().in, name, target, funcname);
+}
+bool Event::deregisterOut(std::string_view name, EventTarget& target, std::string_view funcname) {
+  return Deregister(TheBus().out, name, target, funcname);
+}
+bool Event::deregisterIn(std::string_view name, EventTarget& target, std::string_view funcname) {
+  return Deregister(TheBus().in, name, target, funcname);
+}
+bool Event::deregisterOut(EventTarget& target) {
+  DeregisterAll(TheBus().out, target);
+  return true;
+}
+bool Event::deregisterIn(EventTarget& target) {
+  DeregisterAll(TheBus().in, target);
+  return true;
+}
+
+bool Event::hasRegisterOut(std::string_view name) {
+  auto& side = TheBus().out;
+  std::lock_guard lock(side.lock);
+  return side.events.find(name) != side.events.end();
+}
+bool Event::hasRegisterIn(std::string_view name) {
+  auto& side = TheBus().in;
+  std::lock_guard lock(side.lock);
+  return side.events.find(name) != side.events.end();
+}
+
+void Event::fireOut(std::string_view name, EventArgs args) { Fire(TheBus().out, name, std::move(args)); }
+void Event::fireIn(std::string_view name, EventArgs args) { Fire(TheBus().in, name, std::move(args)); }
+void Event::fireAll(std::string_view name, const EventArgs& args) {
+  Fire(TheBus().in, name, EventArgs(args));
+  Fire(TheBus().out, name, EventArgs(args));
+}
+
+void Event::fireOutBatch(std::string_view name, std::span<EventArgs> batch) {
+  auto& side = TheBus().out;
+  std::lock_guard lock(side.lock);
+  for (auto& args : batch) QueueLocked(side, name, std::move(args));
+}
+
+void Event::processOutEvents() { Process(TheBus().out, true); }
+void Event::processInEvents() { Process(TheBus().in, false); }
+
+void Event::pause() { TheBus().isPauseOut.store(true, std::memory_order_release); }
+void Event::resume() { TheBus().isPauseOut.store(false, std::memory_order_release); }
+bool Event::isPause() { return TheBus().isPauseOut.load(std::memory_order_acquire); }
+
+void Event::clearFiredEvents() {
+  auto& bus = TheBus();
+  for (Side* side : {&bus.out, &bus.in}) {
+    std::lock_guard lock(side->lock);
+    side->fired.clear();
+    side->doing.clear();
+    side->clearGeneration.fetch_add(1, std::memory_order_release);
+  }
+  bus.isPauseOut.store(false, std::memory_order_release);
+}
+
+void Event::clear() {
+  auto& bus = TheBus();
+  for (Side* side : {&bus.out, &bus.in}) {
+    std::lock_guard lock(side->lock);
+    for (auto& [name, list] : side->events)
+      for (auto& pair : list) pair->live.store(false, std::memory_order_release);
+    side->events.clear();
+  }
+  clearFiredEvents();
+}
+
+void Event::monitor_Enter(Direction lock) { SideOf(lock).lock.lock(); }
+void Event::monitor_Exit(Direction lock) { SideOf(lock).lock.unlock(); }
+
+std::size_t Event::pendingCount(Direction direction) {
+  Side& side = SideOf(direction);
+  std::lock_guard lock(side.lock);
+  return side.fired.size() + side.doing.size();
+}
+
+}  // namespace Pello

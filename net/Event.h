@@ -1,0 +1,81 @@
+#pragma once
+// The two-direction event bus between the socket threads and the main thread.
+// Producers on any thread fire a named event; the bus queues one delivery per
+// registered handler; the main thread drains a direction and calls the handlers
+// outside the bus lock. "out" carries socket -> host/scripts, "in" host -> socket.
+//
+// A static facility: no instance, every operation is static.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "net/EventArgs.h"
+#include "net/EventTarget.h"
+
+namespace Pello {
+
+// One registered handler. Deregistering clears `live`, so deliveries already
+// queued for it are dropped instead of reaching a target that may be gone.
+struct Pair {
+  EventTarget* obj = nullptr;  // compared by identity
+  std::string funcname;
+  EventHandler method;
+  std::atomic<bool> live{true};
+};
+
+// One queued delivery.
+struct EventObj {
+  std::shared_ptr<const Pair> info;
+  EventArgs args;
+};
+
+class Event {
+ public:
+  enum class Direction { Out, In };
+
+  static bool registerOut(std::string_view name, EventTarget& target, std::string_view funcname);
+  static bool registerIn(std::string_view name, EventTarget& target, std::string_view funcname);
+  static bool deregisterOut(std::string_view name, EventTarget& target, std::string_view funcname);
+  static bool deregisterIn(std::string_view name, EventTarget& target, std::string_view funcname);
+  // Every handler of the target under every name of that direction; always true.
+  static bool deregisterOut(EventTarget& target);
+  static bool deregisterIn(EventTarget& target);
+  // Whether the name was ever registered (also when its list is empty now).
+  static bool hasRegisterOut(std::string_view name);
+  static bool hasRegisterIn(std::string_view name);
+
+  static void fireOut(std::string_view name, EventArgs args);
+  static void fireIn(std::string_view name, EventArgs args);
+  // Inbound first, then outbound.
+  static void fireAll(std::string_view name, const EventArgs& args);
+  // Fires `name` once per argument list, in order, under one lock: a socket thread
+  // hands over every packet of a read at once. The lists are moved from.
+  static void fireOutBatch(std::string_view name, std::span<EventArgs> batch);
+
+  // Drain a direction on the calling (main) thread. A drain called from inside a
+  // handler of the same direction returns at once; the outer drain goes on.
+  static void processOutEvents();
+  static void processInEvents();
+
+  static void pause();
+  static void resume();
+  static bool isPause();
+
+  // Drops every fired and in-progress delivery of both directions and resumes.
+  static void clearFiredEvents();
+  // Forgets every handler, then clearFiredEvents.
+  static void clear();
+
+  static void monitor_Enter(Direction lock);
+  static void monitor_Exit(Direction lock);
+
+  // Deliveries fired and not yet made on a direction (held ones included).
+  static std::size_t pendingCount(Direction direction);
+};
+
+}  // namespace Pello
