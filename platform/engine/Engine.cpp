@@ -66,6 +66,7 @@ void Engine::Tick(float deltaSeconds) {
   time_.time += scaled;
   time_.smoothDeltaTime = time_.frameCount == 1 ? scaled : time_.smoothDeltaTime * 0.8f + scaled * 0.2f;
 
+  input_.BeginFrame();
   RunHooks(FramePhase::BeginFrame);
   RunStarts();
 

@@ -1,7 +1,7 @@
 #pragma once
 // The headless engine: owns the scene, the clocks, the routines and the frame loop.
 //
-// Tick(dt) runs one frame in this order: pending Starts; fixed steps (0.02 s by
+// Tick(dt) runs one frame in this order: input; pending Starts; fixed steps (0.02 s by
 // default, with their physics hooks); Update; routines; LateUpdate; the main-thread
 // queue; deferred destroys (OnDisable, OnDestroy, then the memory).
 //
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
@@ -70,6 +71,7 @@ class Engine {
 
   Time& time() { return time_; }
   Application& application() { return application_; }
+  Input& input() { return input_; }
   PlayerPrefs& prefs() { return *prefs_; }
   Random& random() { return random_; }
   RoutineScheduler& routines() { return routines_; }
@@ -159,6 +161,7 @@ class Engine {
 
   Time time_;
   Application application_;
+  Input input_;
   std::unique_ptr<PlayerPrefs> prefs_;
   Random random_;
   RoutineScheduler routines_;

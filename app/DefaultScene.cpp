@@ -1,0 +1,13 @@
+#include "app/DefaultScene.h"
+
+namespace app {
+
+std::string_view DefaultSceneJson() {
+  return R"({
+  "objects": [
+    { "name": "GameManager", "components": [ { "type": "Tessaro.Main" } ] }
+  ]
+})";
+}
+
+}  // namespace app

@@ -1,0 +1,11 @@
+#pragma once
+// The first scene of a content root without scene.json: the host object
+// "GameManager" carrying the start component.
+
+#include <string_view>
+
+namespace app {
+
+std::string_view DefaultSceneJson();
+
+}  // namespace app

@@ -1,0 +1,16 @@
+#include "framework/Base.h"
+
+#include "framework/Controller.h"
+
+AppFacade* Base::facade() {
+  if (!m_Facade) m_Facade = &AppFacade::Instance();
+  return m_Facade;
+}
+
+void Base::RegisterMessage(IView* view, const std::vector<std::string>& messages) {
+  if (!messages.empty()) Controller::Instance().RegisterViewCommand(view, messages);
+}
+
+void Base::RemoveMessage(IView* view, const std::vector<std::string>& messages) {
+  if (!messages.empty()) Controller::Instance().RemoveViewCommand(view, messages);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Base of every framework component: lazy access to the facade and, through it, to
+// the registered managers. A cached manager that has been destroyed is looked up
+// again on the next read; an absent one reads as none.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/AppFacade.h"
+#include "framework/IView.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+
+class Base : public engine::Component {
+ public:
+  std::string_view className() const override { return "Base"; }
+
+  AppFacade* facade();
+
+  // Registers (or removes) the view for the message names; nothing for an empty list.
+  void RegisterMessage(IView* view, const std::vector<std::string>& messages);
+  void RemoveMessage(IView* view, const std::vector<std::string>& messages);
+
+ protected:
+  // The typed accessors share this: read the cache, fetch from the facade when it is
+  // empty or destroyed.
+  template <typename T>
+  T* CachedManager(engine::Ref<T>& cache, std::string_view name) {
+    if (!cache) cache = facade()->GetManager<T>(name);
+    return cache.get();
+  }
+
+  AppFacade* m_Facade = nullptr;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// Host code that calls a script function by module and function name goes through
+// here. The Lua host installs the caller; with none installed (no Lua manager yet)
+// a call reaches nothing, silently. A script error comes back as the caller's
+// exception.
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Tessaro::Util {
+
+using ScriptMethodCaller =
+    std::function<void(std::string_view module, std::string_view func, std::span<const std::string> args)>;
+
+// Replaces the caller; an empty one removes it. Main thread only.
+void SetScriptMethodCaller(ScriptMethodCaller caller);
+
+// module.func(args...) in the scripts, on the main thread.
+void CallScriptMethod(std::string_view module, std::string_view func, std::span<const std::string> args = {});
+
+}  // namespace Tessaro::Util

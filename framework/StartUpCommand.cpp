@@ -1,0 +1,38 @@
+#include "framework/StartUpCommand.h"
+
+#include <array>
+
+#include "framework/AppFacade.h"
+#include "framework/ManagerName.h"
+#include "framework/Util.h"
+#include "services/SDKManager.h"
+
+namespace {
+
+template <typename T>
+engine::Component* Add(Facade& facade, std::string_view name) {
+  return facade.AddManager<T>(name);
+}
+
+using Tessaro::ManagerName;
+
+// The managers in their fixed order. A manager joins this table at its own place:
+//   SDKManager, LuaManager, PanelManager, SoundManager, TimeManager, NetworkManager,
+//   ResourceManager, ThreadManager, GameManager, ObjectPoolManager, GoogleTranslation.
+// The SDK bridge comes first: the channel it reads selects the servers and languages
+// that the Lua start-up asks for.
+constexpr std::array kManagers{
+    StartUpCommand::ManagerEntry{ManagerName::SDK, &Add<SDKManager>},
+};
+
+}  // namespace
+
+std::span<const StartUpCommand::ManagerEntry> StartUpCommand::Managers() { return kManagers; }
+
+void StartUpCommand::Execute(IMessage& message) {
+  if (!Tessaro::Util::CheckEnvironment()) return;
+  auto& facade = AppFacade::Instance();
+  // The framework socket's command is registered here under NotiConst::DISPATCH_MESSAGE
+  // ("DispatchMessage"), before any manager is added.
+  for (const auto& entry : kManagers) entry.add(facade, entry.name);
+}

@@ -1,0 +1,7 @@
+#include "framework/Util.h"
+
+namespace Tessaro::Util {
+
+bool CheckEnvironment() { return true; }
+
+}  // namespace Tessaro::Util

@@ -1,0 +1,10 @@
+#include "services/Registration.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "services/SDKManager.h"
+
+namespace Tessaro {
+
+void RegisterServicesComponents() { engine::ComponentRegistry::Instance().Register<SDKManager>("SDKManager"); }
+
+}  // namespace Tessaro

@@ -1,0 +1,50 @@
+#pragma once
+// A fresh engine and a fresh facade per test: the process-wide facade, controller,
+// manager map, SDK channels and seams are reset before and after each test.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/AppFacade.h"
+#include "framework/ScriptCalls.h"
+#include "framework/TextSwitches.h"
+#include "framework/Registration.h"
+#include "platform/device/JavaBridge.h"
+#include "platform/engine/Engine.h"
+#include "services/Registration.h"
+#include "services/SDKManager.h"
+
+namespace testsupport {
+
+inline void ResetHost() {
+  AppFacade::ResetForTests();
+  SDKManager::ResetForTests();
+  Tessaro::Util::SetScriptMethodCaller(nullptr);
+  Tessaro::SetTextHandlingSwitch(nullptr);
+  device::JavaBridge::Install(nullptr);
+}
+
+class HostTest : public testing::Test {
+ protected:
+  HostTest() {
+    ResetHost();
+    Tessaro::RegisterFrameworkComponents();
+    Tessaro::RegisterServicesComponents();
+  }
+  ~HostTest() override {
+    engine.reset();
+    ResetHost();
+  }
+  // Replaces the engine (for example with an Android one); the old one goes first.
+  engine::Engine& MakeEngine(engine::ApplicationInfo info = {}) {
+    engine.reset();
+    engine = std::make_unique<engine::Engine>(std::move(info));
+    return *engine;
+  }
+  engine::Engine& Engine() { return *engine; }
+
+  std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
+};
+
+}  // namespace testsupport
