@@ -1,13 +1,14 @@
 #include "resources/BundleFolders.h"
 
+#include "framework/AppConst.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SafePath.h"
 
 namespace Tessaro::bundlefolders {
 
-std::string_view AssetDir() { return "StreamingAssets"; }
-std::string_view ExAssetDir() { return "ExAssets"; }
-std::string_view ExtName() { return ""; }
+std::string_view AssetDir() { return Tessaro::AppConst::AssetDir; }
+std::string_view ExAssetDir() { return Tessaro::AppConst::ExAssetDir; }
+std::string_view ExtName() { return Tessaro::AppConst::ExtName; }
 
 std::string DownloadFolder() {
   return engine::Engine::Get().application().persistentDataPath() + "/" + std::string(AssetDir()) + "/";

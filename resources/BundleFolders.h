@@ -7,9 +7,10 @@
 
 namespace Tessaro::bundlefolders {
 
+// The folder names and the bundle extension of the build constants.
 std::string_view AssetDir();    // "StreamingAssets"
 std::string_view ExAssetDir();  // "ExAssets"
-std::string_view ExtName();     // the bundle extension, empty in this build
+std::string_view ExtName();     // empty in this build
 
 std::string DownloadFolder();  // persistent data folder + "/StreamingAssets/"
 std::string ExAssetsFolder();  // persistent data folder + "/ExAssets/"

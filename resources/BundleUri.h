@@ -12,6 +12,10 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/engine/AssetType.h"
+#include "platform/engine/Resources.h"
 
 namespace engine {
 class AssetBundle;
@@ -45,6 +49,29 @@ std::string GetABFileURI(std::string_view bundleName);
 // file is missing or holds no bundle. Nothing is recorded and no dependency loaded;
 // the name is used as given.
 engine::AssetBundle* LoadABFromFile(std::string_view bundleName, bool fromPkg = false);
+
+// The engine's built-in resources, for when bundle mode is off (never in this
+// build). The URI is the path as given, case kept; withExt and resRoot are accepted
+// and not used.
+template <typename T>
+T* LoadAsset(std::string_view uri, std::string_view withExt = {}, std::string_view resRoot = "BundleResources") {
+  return engine::Resources::Load<T>(uri);
+}
+template <typename T>
+std::vector<T*> LoadAllAsset(std::string_view uri, std::string_view withExt = {},
+                             std::string_view resRoot = "BundleResources") {
+  std::vector<T*> out;
+  for (auto* o : engine::Resources::LoadAll(uri, engine::AssetType::Of<T>())) out.push_back(static_cast<T*>(o));
+  return out;
+}
+// Among LoadAllAsset of the URI, the first whose name equals subAssets exactly.
+template <typename T>
+T* LoadSubAsset(std::string_view uri, std::string_view subAssets, std::string_view withExt = {},
+                std::string_view resRoot = "BundleResources") {
+  for (auto* o : LoadAllAsset<T>(uri, withExt, resRoot))
+    if (o->name() == subAssets) return o;
+  return nullptr;
+}
 
 // The table of extra-asset keys. Nothing in the host fills it.
 std::map<std::string, bool>& exAssetDir();

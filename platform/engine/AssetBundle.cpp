@@ -7,9 +7,9 @@
 
 #include "platform/engine/AsciiCase.h"
 #include "platform/engine/AssetBundleSystem.h"
+#include "platform/engine/AssetFiles.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/ImageCodec.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneTree.h"
 
@@ -296,69 +296,11 @@ Object* AssetBundle::Build(size_t index) {
   const AssetInfo& info = assets_[index];
   const std::vector<uint8_t>* payload = Payload(info.file);
   if (!payload) return nullptr;
+  BundleReferenceResolver resolver(*this, info.name);
   std::string why;
-  std::unique_ptr<Object> object;
-  auto text = [&] { return std::string_view(reinterpret_cast<const char*>(payload->data()), payload->size()); };
-
-  if (info.type == "TextAsset") {
-    object = std::make_unique<TextAsset>(info.name, *payload);
-  } else if (info.type == "Texture2D") {
-    if (auto image = DecodeImage(*payload, &why)) object = std::make_unique<Texture2D>(info.name, std::move(*image));
-  } else if (info.type == "AudioClip") {
-    if (auto wav = ParseWavHeader(*payload, &why))
-      object = std::make_unique<AudioClip>(info.name, wav->channels, wav->frequency, wav->samples);
-  } else if (info.type == "AssetBundleManifest") {
-    if (auto entries = AssetBundleManifest::Parse(text(), &why))
-      object = std::make_unique<AssetBundleManifest>(info.name, std::move(*entries));
-  } else if (info.type == "Material") {
-    auto json = nlohmann::json::parse(text(), nullptr, false);
-    if (!json.is_object() || !json.contains("shader") || !json["shader"].is_string()) {
-      why = "a material needs a \"shader\" name";
-    } else {
-      auto material = std::make_unique<Material>(json["shader"].get<std::string>());
-      material->setName(info.name);
-      if (json.contains("renderQueue") && json["renderQueue"].is_number_integer())
-        material->setRenderQueue(json["renderQueue"].get<int>());
-      BundleReferenceResolver resolver(*this, info.name);
-      if (auto props = json.find("properties"); props != json.end() && props->is_object()) {
-        for (auto& [key, value] : props->items()) {
-          if (value.is_number()) {
-            material->SetFloat(key, value.get<float>());
-          } else if (value.is_array() && value.size() == 4 && std::all_of(value.begin(), value.end(), [](auto& n) {
-                       return n.is_number();
-                     })) {
-            material->SetColor(key, {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
-                                     value[3].get<float>()});
-          } else if (value.is_string()) {
-            Object* texture = resolver.Resolve(value.get<std::string>());
-            if (texture && !dynamic_cast<Texture2D*>(texture)) {
-              Log::Warningf("AssetBundle {}: material {} property {} names {}, which is not a texture", name(),
-                            info.name, key, texture->name());
-              texture = nullptr;
-            }
-            material->SetTexture(key, texture);
-          } else if (value.is_null()) {
-            material->SetTexture(key, nullptr);
-          } else {
-            Log::Warningf("AssetBundle {}: material {} property {} has an unknown form", name(), info.name, key);
-          }
-        }
-      }
-      object = std::move(material);
-    }
-  } else if (info.type == "GameObject") {
-    auto json = nlohmann::json::parse(text(), nullptr, false);
-    if (!json.is_object()) {
-      why = "a template must be a JSON object";
-    } else {
-      BundleReferenceResolver resolver(*this, info.name);
-      auto tree = BuildSceneTree(json, resolver);
-      tree->setName(info.name);
-      object = std::move(tree);
-    }
-  }
+  auto object = BuildAsset(info, *payload, resolver, "AssetBundle " + name(), &why);
   if (!object) {
-    Log::Errorf("AssetBundle {}: cannot load {} ({}): {}", name(), info.name, info.file, why.empty() ? "bad data" : why);
+    Log::Errorf("AssetBundle {}: cannot load {} ({}): {}", name(), info.name, info.file, why);
     return nullptr;
   }
   Object* raw = object.get();

@@ -10,13 +10,13 @@
 
 #include "platform/engine/AsciiCase.h"
 #include "platform/engine/AssetBundleWriter.h"
+#include "platform/engine/AssetFiles.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/ImageCodec.h"
 
 namespace pack {
 
 namespace fs = std::filesystem;
-using engine::AsciiEndsWithIgnoreCase;
 using engine::AsciiLower;
 
 namespace {
@@ -47,8 +47,6 @@ void CollectReferences(const nlohmann::json& node, const std::set<std::string>& 
     for (auto& child : node) CollectReferences(child, bundles, self, out);
   }
 }
-
-std::string Stem(const std::string& file, size_t endingLength) { return file.substr(0, file.size() - endingLength); }
 
 }  // namespace
 
@@ -106,81 +104,51 @@ PackResult Pack(const fs::path& source, const fs::path& output) {
     for (auto& path : files) {
       const std::string file = path.filename().string();
       const std::string where = name + "/" + file;
-      if (AsciiEndsWithIgnoreCase(file, ".sprites.json")) continue;  // read with its texture
+      auto kind = engine::ClassifyAssetFile(file);
+      if (kind.type.empty()) continue;  // a sprite list, read with its texture
       auto bytes = ReadBytes(path);
-      std::string asset, type;
+      std::string asset = kind.name, type = kind.type, why;
       std::vector<engine::AssetBundle::SpriteInfo> sprites;
-      if (AsciiEndsWithIgnoreCase(file, ".prefab.json") || AsciiEndsWithIgnoreCase(file, ".mat.json")) {
-        bool prefab = AsciiEndsWithIgnoreCase(file, ".prefab.json");
-        asset = Stem(file, prefab ? 12 : 9);
-        type = prefab ? "GameObject" : "Material";
+      if (type == "GameObject" || type == "Material") {
         auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
         if (!json.is_object()) {
           error(where + ": not a JSON object");
           continue;
         }
-        if (!prefab && !(json.contains("shader") && json["shader"].is_string())) {
+        if (type == "Material" && !(json.contains("shader") && json["shader"].is_string())) {
           error(where + ": a material needs a \"shader\" name");
           continue;
         }
         CollectReferences(json, names, name, b.direct);
-      } else if (AsciiEndsWithIgnoreCase(file, ".png") || AsciiEndsWithIgnoreCase(file, ".jpg") ||
-                 AsciiEndsWithIgnoreCase(file, ".jpeg")) {
-        asset = path.stem().string();
-        type = "Texture2D";
-        std::string why;
+      } else if (type == "Texture2D") {
         auto image = engine::DecodeImage(bytes, &why);
         if (!image) {
           error(where + ": not a readable image (" + why + ")");
           continue;
         }
-        auto sidecar = b.folder / (asset + ".sprites.json");
+        auto sidecar = b.folder / (asset + std::string(engine::kSpriteListEnding));
         if (fs::exists(sidecar, ec)) {
-          auto list = nlohmann::json::parse(ReadBytes(sidecar), nullptr, false);
-          bool good = list.is_array();
-          for (auto& s : good ? list : nlohmann::json::array()) {
-            auto rect = s.is_object() ? s.value("rect", nlohmann::json()) : nlohmann::json();
-            if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !rect.is_array() ||
-                rect.size() != 4 || !std::all_of(rect.begin(), rect.end(), [](auto& n) { return n.is_number(); })) {
-              good = false;
-              break;
-            }
-            engine::AssetBundle::SpriteInfo info{s["name"].get<std::string>(),
-                                                 {rect[0].get<float>(), rect[1].get<float>(), rect[2].get<float>(),
-                                                  rect[3].get<float>()},
-                                                 {0.5f, 0.5f}};
-            if (auto p = s.find("pivot"); p != s.end()) {
-              if (!p->is_array() || p->size() != 2 || !(*p)[0].is_number() || !(*p)[1].is_number()) {
-                good = false;
-                break;
-              }
-              info.pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
-            }
+          auto text = ReadBytes(sidecar);
+          auto list = engine::ParseSpriteList(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), &why);
+          if (!list) {
+            error(name + "/" + sidecar.filename().string() + ": " + why);
+            continue;
+          }
+          for (auto& info : *list) {
             auto r = info.rect;
             if (r.x < 0 || r.y < 0 || r.width < 0 || r.height < 0 || r.x + r.width > static_cast<float>(image->width) ||
                 r.y + r.height > static_cast<float>(image->height)) {
               error(where + ": sprite " + info.name + " lies outside the image");
               continue;
             }
-            sprites.push_back(std::move(info));
-          }
-          if (!good) {
-            error(name + "/" + sidecar.filename().string() +
-                  ": expected a list of { \"name\", \"rect\": [x, y, w, h], \"pivot\": [x, y] }");
-            continue;
+            sprites.push_back(info);
           }
         }
-      } else if (AsciiEndsWithIgnoreCase(file, ".wav")) {
-        asset = path.stem().string();
-        type = "AudioClip";
-        std::string why;
+      } else if (type == "AudioClip") {
         if (!engine::ParseWavHeader(bytes, &why)) {
           error(where + ": not a wave file (" + why + ")");
           continue;
         }
-      } else {
-        asset = path.has_extension() ? path.stem().string() : file;
-        type = "TextAsset";
       }
       if (!seen.insert(AsciiLower(asset)).second) {
         error(where + ": another file of the bundle gives the asset name " + asset);
