@@ -7,6 +7,7 @@
 #include "framework/LuaManager.h"
 #include "framework/ManagerName.h"
 #include "framework/Util.h"
+#include "resources/ResourceManager.h"
 #include "services/SDKManager.h"
 
 namespace {
@@ -26,6 +27,7 @@ using Tessaro::ManagerName;
 constexpr std::array kManagers{
     StartUpCommand::ManagerEntry{ManagerName::SDK, &Add<SDKManager>},
     StartUpCommand::ManagerEntry{ManagerName::Lua, &Add<Tessaro::LuaManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Resource, &Add<Tessaro::ResourceManager>},
     StartUpCommand::ManagerEntry{ManagerName::Game, &Add<Tessaro::GameManager>},
 };
 
