@@ -14,6 +14,7 @@
 
 namespace Tessaro {
 class LuaManager;
+class ResourceManager;
 }
 
 class Base : public engine::Component {
@@ -24,6 +25,7 @@ class Base : public engine::Component {
 
   // The registered managers ("LuaManager", ...); none when absent.
   Tessaro::LuaManager* LuaManager();
+  Tessaro::ResourceManager* ResManager();
 
   // Registers (or removes) the view for the message names; nothing for an empty list.
   void RegisterMessage(IView* view, const std::vector<std::string>& messages);
@@ -40,4 +42,5 @@ class Base : public engine::Component {
 
   AppFacade* m_Facade = nullptr;
   engine::Ref<Tessaro::LuaManager> m_LuaMgr;
+  engine::Ref<Tessaro::ResourceManager> m_ResMgr;
 };

@@ -2,12 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <stdexcept>
+
 #include "framework/AppConst.h"
 #include "framework/LuaManager.h"
 #include "net/Event.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "resources/ResourceManager.h"
 
 namespace Tessaro {
 namespace {
@@ -17,8 +20,24 @@ constexpr std::string_view kResourceInitFinish = "onResourceInitFinish";
 }  // namespace
 
 bool GameManager::initialize = false;
+std::map<uint16_t, MaskInfo> GameManager::MaskConfigs;
+std::map<int32_t, ObjRes> GameManager::resDic;
 
-void GameManager::ResetForTests() { initialize = false; }
+void GameManager::ResetForTests() {
+  initialize = false;
+  MaskConfigs.clear();
+  resDic.clear();
+}
+
+void GameManager::AddMask(uint16_t id, std::string cn_name, std::string name, std::string path) {
+  if (MaskConfigs.contains(id)) throw std::invalid_argument(fmt::format("AddMask: the id {} is taken", id));
+  MaskConfigs.emplace(id, MaskInfo(std::move(cn_name), std::move(name), std::move(path)));
+}
+
+void GameManager::AddRes(int32_t id, std::string name, std::string path) {
+  if (resDic.contains(id)) throw std::invalid_argument(fmt::format("AddRes: the id {} is taken", id));
+  resDic.emplace(id, ObjRes(std::move(name), std::move(path)));
+}
 
 void GameManager::Awake() {
   auto& engine = engine::Engine::Get();
@@ -45,14 +64,13 @@ void GameManager::OnResourceInited() {
   if (!lua) throw std::runtime_error("GameManager.OnResourceInited: no Lua manager");
   lua->UnloadAllAssetBundles();
   engine::Ref<GameManager> self(this);
-  /* BUNDLES
   auto* resources = ResManager();
   if (!resources) throw std::runtime_error("GameManager.OnResourceInited: no resource manager");
   resources->Initialize(std::string(AppConst::AssetDir), std::function<void()>([self] {
                           if (!self) return;
                           engine::Log::Info("Initialize OK!!!");
                           self->StartRoutine(self->OnInitialize());
-                        }));*/
+                        }));
 }
 
 engine::Routine GameManager::OnInitialize() {

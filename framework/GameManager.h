@@ -15,6 +15,8 @@
 
 #include "framework/Manager.h"
 #include "platform/engine/Routine.h"
+#include "resources/MaskInfo.h"
+#include "resources/ObjRes.h"
 
 namespace Tessaro {
 
@@ -25,6 +27,9 @@ class GameManager : public Manager {
 
   // Set when the second half of the start has finished; guards the application events.
   static bool initialize;
+  // The scripts' registries of mask configurations and resource entries.
+  static std::map<uint16_t, MaskInfo> MaskConfigs;
+  static std::map<int32_t, ObjRes> resDic;
 
   // Script-facing.
   void OnResourceInited();
@@ -33,6 +38,11 @@ class GameManager : public Manager {
   void CheckExtractResource();
   // Logs "截屏"; captures nothing.
   void CaptureScreen();
+  // Register an entry; an id already there throws std::invalid_argument and keeps
+  // the old entry.
+  static void AddMask(uint16_t id, std::string cn_name, std::string name, std::string path);
+  static void AddRes(int32_t id, std::string name, std::string path);
+  std::map<int32_t, ObjRes>& GetResDic() { return resDic; }
 
   void Awake() override;
   void OnApplicationFocus(bool hasFocus) override;

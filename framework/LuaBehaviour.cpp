@@ -6,6 +6,7 @@
 
 #include "framework/CallMethod.h"
 #include "platform/engine/Log.h"
+#include "resources/ResourceManager.h"
 
 namespace Tessaro {
 
@@ -70,7 +71,7 @@ void LuaBehaviour::Unsubscribe(const std::string& name) {
 void LuaBehaviour::OnDestroy() {
   ClearClick();
   const std::string name = sceneObject()->name();
-  // BUNDLES if (auto* resources = ResManager()) resources->UnloadAssetBundle(PanelBundleName(name), false);
+  if (auto* resources = ResManager()) resources->UnloadAssetBundle(PanelBundleName(name), false);
   engine::Log::Infof("~{} was destroy!", name);
 }
 

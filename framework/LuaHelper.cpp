@@ -12,6 +12,10 @@
 #include "framework/ManagerName.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Transform.h"
+#include "resources/BundleUri.h"
+#include "resources/ResourceManager.h"
 #include "services/SDKManager.h"
 
 namespace Tessaro {
@@ -100,7 +104,7 @@ engine::Component* FindInTree(engine::SceneObject& object, const std::string& cl
 }  // namespace
 
 Manager* LuaHelper::GetPanelManager() { return Get(ManagerName::Panel); }
-Manager* LuaHelper::GetResManager() { return Get(ManagerName::Resource); }
+ResourceManager* LuaHelper::GetResManager() { return Get<ResourceManager>(ManagerName::Resource); }
 Manager* LuaHelper::GetNetManager() { return Get(ManagerName::Network); }
 Manager* LuaHelper::GetSoundManager() { return Get(ManagerName::Sound); }
 GameManager* LuaHelper::GetGameManager() { return Get<GameManager>(ManagerName::Game); }
@@ -158,6 +162,38 @@ void LuaHelper::ArrayCopy(const lua::ByteArray& srcdatas, int64_t srcLen, const 
   CheckWindow("source", srcLen, len, srcdatas.size());
   CheckWindow("destination", dstLen, len, dstdatas.size());
   if (len > 0) std::memmove(dstdatas.data() + dstLen, srcdatas.data() + srcLen, static_cast<size_t>(len));
+}
+
+void LuaHelper::LoadSpriteModel(std::string_view uri, engine::Vector2 pos,
+                                std::function<void(engine::SceneObject*)> func) {
+  std::string bundleName, assetName;
+  Util::ParseBundleAssetURI(uri, bundleName, assetName);
+  engine::Ref<ResourceManager> resources(GetResManager());
+  if (!resources) throw std::runtime_error("LoadSpriteModel: no resource manager");
+  resources->LoadPrefab(
+      bundleName, assetName,
+      BundleLoadCallback([resources, bundleName, pos, func = std::move(func)](
+                             engine::AssetBundle* bundle, const ObjectArray& objects, const std::string&) {
+        auto* original = objects.empty() ? nullptr : dynamic_cast<engine::SceneObject*>(objects.front());
+        engine::SceneObject* clone = nullptr;
+        if (original) {
+          clone = engine::Engine::Get().Instantiate(*original);
+          clone->transform()->setPosition({pos.x, pos.y, 0});
+        }
+        // Released inside the answer, so the served request leaves the count where it
+        // was: also when the asset was missing, or the bundle would never close.
+        if (bundle && resources) resources->UnloadAssetBundle(bundleName, false);
+        if (func) func(clone);
+      }));
+}
+
+void LuaHelper::LoadSpriteModel(std::string_view uri, engine::Vector2 pos, lua::Function func) {
+  LoadSpriteModel(uri, pos, [func, uri = std::string(uri)](engine::SceneObject* clone) mutable {
+    if (!func) return;
+    lua::Function once = std::move(func);
+    once.Call(clone, uri);
+    once.Release();
+  });
 }
 
 }  // namespace Tessaro

@@ -27,11 +27,12 @@ namespace Tessaro {
 
 class GameManager;
 class LuaManager;
+class ResourceManager;
 
 class LuaHelper {
  public:
   static Manager* GetPanelManager();
-  static Manager* GetResManager();
+  static ResourceManager* GetResManager();
   static Manager* GetNetManager();
   static Manager* GetSoundManager();
   static GameManager* GetGameManager();
@@ -72,6 +73,14 @@ class LuaHelper {
   // leaves its array.
   static void ArrayCopy(const lua::ByteArray& srcdatas, int64_t srcLen, const lua::ByteArray& dstdatas,
                         int64_t dstLen, int64_t len);
+
+  // Loads the object template at the asset URI asynchronously and clones it at
+  // (pos.x, pos.y, 0); func gets the clone, or none when the URI names no template.
+  // The bundle is released once the load has been answered. Throws
+  // std::runtime_error without a resource manager.
+  static void LoadSpriteModel(std::string_view uri, engine::Vector2 pos, std::function<void(engine::SceneObject*)> func);
+  // The scripts' form: func(clone or nil, uri), once.
+  static void LoadSpriteModel(std::string_view uri, engine::Vector2 pos, lua::Function func);
 };
 
 }  // namespace Tessaro

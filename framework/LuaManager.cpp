@@ -11,6 +11,7 @@
 #include "framework/LuaLoader.h"
 #include "framework/LuaLog.h"
 #include "framework/ScriptCalls.h"
+#include "platform/engine/AssetBundle.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/lua/NativeModules.h"
@@ -95,6 +96,9 @@ void LuaManager::ThrowIfInScriptCall(std::string_view operation) const {
 
 engine::Routine LuaManager::InitPatcher() {
   ThrowIfInScriptCall("InitPatcher");
+  // The new start reopens the script bundles from their files, which may have been
+  // brought up to date since.
+  if (loader) loader->UnloadBundles();
   if (lua || loader) Close();
   return RunInitPatcher(++generation_);
 }
@@ -279,7 +283,7 @@ void LuaManager::ReLoadBundle(std::string_view bundleName, bool fromPkg) {
 
 void LuaManager::UnloadAllAssetBundles() {
   state();
-  // BUNDLES engine::AssetBundle::UnloadAllAssetBundles(false);
+  engine::AssetBundle::UnloadAllAssetBundles(false);
   loader->ClearBundles();
 }
 

@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "platform/lua/BindingList.h"
 #include "platform/lua/Class.h"
 #include "platform/lua/EngineBindings.h"
+#include "resources/ResourceManager.h"
 #include "services/SDKManager.h"
 
 namespace Tessaro {
@@ -103,7 +106,15 @@ void BindGameManager(lua::State& state) {
   lua::Class<G, engine::Component>(state, "Tessaro.GameManager")
       .Method("OnResourceInited", &G::OnResourceInited)
       .Method("CheckExtractResource", &G::CheckExtractResource)
-      .Method("CaptureScreen", &G::CaptureScreen);
+      .Method("CaptureScreen", &G::CaptureScreen)
+      .Static("AddMask", &G::AddMask)
+      .Static("AddRes", &G::AddRes)
+      .Method("GetResDic", [](G& g) { return g.GetResDic(); })
+      // Replaced whole; nil is refused (the next AddMask or AddRes would have no map).
+      .StaticProperty("MaskConfigs", [] { return G::MaskConfigs; },
+                      [](std::map<uint16_t, MaskInfo> configs) { G::MaskConfigs = std::move(configs); })
+      .StaticProperty("resDic", [] { return G::resDic; },
+                      [](std::map<int32_t, ObjRes> entries) { G::resDic = std::move(entries); });
 }
 
 void BindLuaHelper(lua::State& state) {
@@ -133,7 +144,10 @@ void BindLuaHelper(lua::State& state) {
       .Static("OnJsonCallFunc", &H::OnJsonCallFunc)
       .Static("Utf8ToByte", &H::Utf8ToByte)
       .Static("ByteToUtf8", &H::ByteToUtf8)
-      .Static("ArrayCopy", &H::ArrayCopy);
+      .Static("ArrayCopy", &H::ArrayCopy)
+      .Static("LoadSpriteModel", [](std::string uri, engine::Vector2 pos, std::optional<lua::Function> func) {
+        H::LoadSpriteModel(uri, pos, func ? std::move(*func) : lua::Function());
+      });
 }
 
 void BindUtil(lua::State& state) {

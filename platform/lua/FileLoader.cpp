@@ -4,19 +4,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/AsciiCase.h"
+
 
 namespace lua {
 namespace {
 
 constexpr std::string_view kLooseMark = "#A";
-
-// ASCII only: a locale would fold "I" differently on some devices.
-std::string AsciiLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 bool IsAcceptableLooseName(std::string_view name) {
   if (name.empty() || name.front() == '/' || name.find("..") != std::string_view::npos) return false;
@@ -60,7 +54,7 @@ BundleScript FileLoader::ScriptLocation(std::string_view name, int pointerSize) 
   BundleScript where{"lua", {}};
   const size_t slash = name.rfind('/');
   if (slash != std::string_view::npos && slash > 0) {
-    std::string dir = AsciiLower(name.substr(0, slash));
+    std::string dir = engine::AsciiLower(name.substr(0, slash));
     for (char& c : dir)
       if (c == '/') c = '_';
     where.key += "_" + dir;

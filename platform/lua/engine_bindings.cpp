@@ -1,3 +1,7 @@
+#include <string>
+
+#include "platform/engine/AssetBundle.h"
+#include "platform/engine/Assets.h"
 #include "platform/engine/Collision.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneObject.h"
@@ -20,6 +24,13 @@ void BindEngine(State& state) {
       .Property("transform", [](const engine::SceneObject& o) { return o.transform(); })
       .Property("activeSelf", [](const engine::SceneObject& o) { return o.activeSelf(); })
       .Method("SetActive", &engine::SceneObject::SetActive);
+  Class<engine::AssetBundle, engine::Object>(state, "engine.AssetBundle")
+      .Method("GetAllAssetNames", &engine::AssetBundle::GetAllAssetNames);
+  Class<engine::TextAsset, engine::Object>(state, "engine.TextAsset")
+      .Property("text", [](const engine::TextAsset& t) { return std::string(t.text()); });
+  Class<engine::AssetBundleManifest, engine::Object>(state, "engine.AssetBundleManifest")
+      .Method("GetAllAssetBundles", &engine::AssetBundleManifest::GetAllAssetBundles)
+      .Method("GetAllDependencies", &engine::AssetBundleManifest::GetAllDependencies);
   Class<engine::Collision>(state, "engine.Collision")
       .Property("other", [](const engine::Collision& c) { return c.other.get(); })
       .Property("point", [](const engine::Collision& c) { return c.point; });
