@@ -15,6 +15,7 @@
 
 #include "framework/Manager.h"
 #include "net/ByteString.h"
+#include "net/LuaByteString.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/SceneObject.h"

@@ -140,8 +140,14 @@ void BindLuaHelper(lua::State& state) {
       .Static("GetComponent", &H::GetComponent)
       .Static("AddComponent", &H::AddComponent)
       .Static("GetComponentInChildren", &H::GetComponentInChildren)
-      .Static("OnCallLuaFunc", &H::OnCallLuaFunc)
-      .Static("OnJsonCallFunc", &H::OnJsonCallFunc)
+      .Static("OnCallLuaFunc",
+              [](Pello::ByteString data, std::optional<lua::ScriptCallback<Pello::ByteString>> func) {
+                H::OnCallLuaFunc(data, func ? std::move(*func) : lua::ScriptCallback<Pello::ByteString>());
+              })
+      .Static("OnJsonCallFunc",
+              [](std::string data, std::optional<lua::ScriptCallback<std::string>> func) {
+                H::OnJsonCallFunc(data, func ? std::move(*func) : lua::ScriptCallback<std::string>());
+              })
       .Static("Utf8ToByte", &H::Utf8ToByte)
       .Static("ByteToUtf8", &H::ByteToUtf8)
       .Static("ArrayCopy", &H::ArrayCopy)
