@@ -173,7 +173,9 @@ void BindBehaviours(lua::State& state) {
       });
   using B = LuaBehaviour;
   lua::Class<B, engine::Component>(state, "Tessaro.LuaBehaviour")
-      .Method("AddClick", &B::AddClick)
+      .Method("AddClick", [](B& b, engine::SceneObject* go, std::optional<lua::Function> luafunc) {
+        if (luafunc) b.AddClick(go, std::move(*luafunc));
+      })
       .Method("RemoveClick", &B::RemoveClick)
       .Method("ClearClick", &B::ClearClick);
 }
