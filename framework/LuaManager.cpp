@@ -6,11 +6,9 @@
 #include <string>
 
 #include "framework/AppConst.h"
-#include "framework/CallMethod.h"
 #include "platform/lua/BindingList.h"
 #include "framework/LuaLoader.h"
 #include "framework/LuaLog.h"
-#include "framework/ScriptCalls.h"
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -70,12 +68,6 @@ LuaManager::~LuaManager() = default;
 
 void LuaManager::Awake() {
   splash = engine::Engine::Get().FindWithTag("Splash");
-  // Host code that calls scripts by module and function name (the SDK bridge) comes
-  // through here; without a Lua manager the call reaches nothing.
-  Util::SetScriptMethodCaller([](std::string_view module, std::string_view func, std::span<const std::string> args) {
-    std::vector<lua::Value> values(args.begin(), args.end());
-    Util::CallMethod(module, func, values);
-  });
 }
 
 void LuaManager::OnDestroy() {
