@@ -89,45 +89,37 @@ int WalkName(lua_State* L) {
   return 1;
 }
 
-// What CallNamed leaves when nothing is at the name.
-const char kMissing = 0;
-
-// The lookup and the call of CallByName, inside its protected call: the name (a
-// light userdata pointing at a string_view) and the arguments are on the stack.
-// Walks the name from the globals (t[k], so __index runs) and calls what it finds.
-// Nothing with a destructor lives here: script errors unwind through this frame.
-int CallNamed(lua_State* L) {
-  const auto& name = *static_cast<const std::string_view*>(lua_touserdata(L, 1));
-  const int nargs = lua_gettop(L) - 1;
+// Pushes the value at a dotted name with raw reads; false (the stack as it was)
+// when a step would need a metamethod: a nil read from a table with a metatable, or
+// a userdata on the way. A raw read that finds a value is what t[k] gives.
+bool RawWalk(lua_State* L, std::string_view name) {
+  const int base = lua_gettop(L);
   lua_pushvalue(L, LUA_GLOBALSINDEX);
   const char* part = name.data();
   const char* end = part + name.size();
   for (;;) {
     const char* dot = part;
     while (dot < end && *dot != '.') ++dot;
-    int type = lua_type(L, -1);
-    if (dot == part || (type != LUA_TTABLE && type != LUA_TUSERDATA)) {
-      lua_pushlightuserdata(L, const_cast<char*>(&kMissing));
-      return 1;
+    const int type = lua_type(L, -1);
+    if (type == LUA_TUSERDATA) {
+      lua_settop(L, base);
+      return false;
+    }
+    if (dot == part || type != LUA_TTABLE) {
+      lua_settop(L, base);
+      lua_pushnil(L);
+      return true;
     }
     lua_pushlstring(L, part, static_cast<size_t>(dot - part));
-    lua_gettable(L, -2);
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1) && lua_getmetatable(L, -2)) {
+      lua_settop(L, base);
+      return false;
+    }
     lua_remove(L, -2);
-    if (dot == end) break;
+    if (dot == end) return true;
     part = dot + 1;
   }
-  if (lua_isnil(L, -1)) {
-    lua_pushlightuserdata(L, const_cast<char*>(&kMissing));
-    return 1;
-  }
-  if (!lua_isfunction(L, -1)) {
-    const char* kind = luaL_typename(L, -1);
-    lua_pushlstring(L, name.data(), name.size());
-    return luaL_error(L, "'%s' is a %s, not a function", lua_tostring(L, -1), kind);
-  }
-  lua_replace(L, 1);
-  lua_call(L, nargs, LUA_MULTRET);
-  return lua_gettop(L);
 }
 
 std::string DisplayName(std::string_view chunkName) {
@@ -139,24 +131,33 @@ std::string DisplayName(std::string_view chunkName) {
 
 namespace detail {
 
-NamedCall::NamedCall(Life& life, const std::string_view& dottedName, int nargs)
+NamedCall::NamedCall(Life& life, std::string_view dottedName, int nargs)
     : life_(life), L_(life.Current()), restore_(L_) {
   life_.DrainPending();
-  if (!lua_checkstack(L_, nargs + 4)) throw Error("Lua stack overflow");
+  if (!lua_checkstack(L_, nargs + 6)) throw Error("Lua stack overflow");
   handler_ = PushTraceback(L_, *life_.core);
-  lua_pushcfunction(L_, &CallNamed);
-  lua_pushlightuserdata(L_, const_cast<std::string_view*>(&dottedName));
-}
-
-std::optional<std::vector<Value>> NamedCall::Run(int nargs) {
-  {
+  // Plain tables answer with raw reads; anything with metamethods on the way is
+  // walked in protected mode, where an __index may raise.
+  if (!RawWalk(L_, dottedName)) {
+    lua_pushcfunction(L_, &WalkName);
+    lua_pushlstring(L_, dottedName.data(), dottedName.size());
     CallScope scope(life_, L_);
-    int status = lua_pcall(L_, nargs + 1, LUA_MULTRET, handler_);
+    int status = lua_pcall(L_, 1, 1, handler_);
     if (status != 0) ThrowScriptError(L_, status);
   }
-  const int top = lua_gettop(L_);
-  if (top == handler_ + 1 && lua_touserdata(L_, top) == &kMissing) return std::nullopt;
-  return CollectValues(L_, handler_ + 1, top);
+  if (lua_isnil(L_, -1)) return;
+  if (!lua_isfunction(L_, -1))
+    throw TypeError(fmt::format("'{}' is a {}, not a function", dottedName, luaL_typename(L_, -1)));
+  found_ = true;
+}
+
+std::vector<Value> NamedCall::Run(int nargs) {
+  {
+    CallScope scope(life_, L_);
+    int status = lua_pcall(L_, nargs, LUA_MULTRET, handler_);
+    if (status != 0) ThrowScriptError(L_, status);
+  }
+  return CollectValues(L_, handler_ + 1, lua_gettop(L_));
 }
 
 }  // namespace detail
@@ -286,6 +287,7 @@ std::optional<Table> State::GetTable(std::string_view dottedName) const {
 
 std::optional<std::vector<Value>> State::CallByName(std::string_view dottedName, std::span<const Value> args) {
   detail::NamedCall call(*life_, dottedName, static_cast<int>(args.size()));
+  if (!call.found()) return std::nullopt;
   for (const Value& arg : args) arg.Push(call.L());
   return call.Run(static_cast<int>(args.size()));
 }

@@ -25,19 +25,23 @@ namespace lua {
 namespace detail {
 struct Core;
 
-// A call of the function at a dotted name under way: the handler and the lookup are
-// pushed; push the arguments, then Run. The name must outlive the call.
+// A call of the function at a dotted name under way: the handler and the function
+// (when found) are pushed; push the arguments, then Run.
 class NamedCall {
  public:
-  NamedCall(Life& life, const std::string_view& dottedName, int nargs);
+  // Looks the name up; throws TypeError when the value there is not a function,
+  // ScriptError when an __index on the way raises.
+  NamedCall(Life& life, std::string_view dottedName, int nargs);
   lua_State* L() const { return L_; }
-  // Every result; none when nothing is at the name. Throws ScriptError.
-  std::optional<std::vector<Value>> Run(int nargs);
+  bool found() const { return found_; }
+  // Every result. Throws ScriptError.
+  std::vector<Value> Run(int nargs);
 
  private:
   Life& life_;
   lua_State* L_;
   int handler_ = 0;
+  bool found_ = false;
   StackRestore restore_;
 };
 
@@ -80,14 +84,15 @@ class State {
   std::optional<Table> GetTable(std::string_view dottedName) const;
 
   // Calls the function at a dotted name with the arguments and returns every result
-  // (empty when it returned nothing); none when nothing is at the name. The lookup
-  // and the call run in one protected call; a value there that is not a function,
-  // and an error inside the function, raise ScriptError.
+  // (empty when it returned nothing); none when nothing is at the name. A value there
+  // that is not a function raises TypeError; an error inside the function, or in an
+  // __index on the way, raises ScriptError.
   std::optional<std::vector<Value>> CallByName(std::string_view dottedName, std::span<const Value> args);
   template <typename... A>
     requires(!(sizeof...(A) == 1 && (std::is_convertible_v<A, std::span<const Value>> && ...)))
   std::optional<std::vector<Value>> CallByName(std::string_view dottedName, A&&... args) {
     detail::NamedCall call(*life_, dottedName, sizeof...(A));
+    if (!call.found()) return std::nullopt;
     (lua::Push(call.L(), std::forward<A>(args)), ...);
     return call.Run(sizeof...(A));
   }

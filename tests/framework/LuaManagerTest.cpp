@@ -172,7 +172,7 @@ TEST_F(LuaManagerTest, CallFunctionPassesEveryArgumentAndReturnsTheResults) {
       EXPECT_NE(e.message().find("failed: x"), std::string::npos) << e.message();
     }
   });
-  EXPECT_STACK_BALANCED(state, EXPECT_THROW(lua->CallFunction("Holder.value"), lua::ScriptError));
+  EXPECT_STACK_BALANCED(state, EXPECT_THROW(lua->CallFunction("Holder.value"), lua::TypeError));
 
   // The resolved function serves repeated calls.
   auto brocast = lua->GetFunction("Event.Brocast");

@@ -324,7 +324,15 @@ TEST_F(CallByNameTest, ScriptErrorsAndNonFunctionsRaiseWithTheStackBalanced) {
       EXPECT_EQ(e.message(), "test:1: bad input");
     }
   });
-  EXPECT_STACK_BALANCED(state, EXPECT_THROW(state.CallByName("T.x", 1), lua::ScriptError));
+  EXPECT_STACK_BALANCED(state, EXPECT_THROW(state.CallByName("T.x", 1), lua::TypeError));
+  // Names reached through __index are found like t[k] finds them.
+  Run("setmetatable(_G, {__index = function(t, k) if k == 'Lazy' then return {F = function() return 'lazy' end} end end})");
+  std::optional<std::vector<lua::Value>> lazy;
+  EXPECT_STACK_BALANCED(state, lazy = state.CallByName("Lazy.F", std::span<const lua::Value>{}));
+  ASSERT_TRUE(lazy);
+  EXPECT_EQ(lazy->at(0).AsString(), "lazy");
+  EXPECT_FALSE(state.CallByName("Nothing.F", 1));
+  Run("setmetatable(_G, nil)");
   // An __index that raises is a script error too, not an escape through the host.
   Run("setmetatable(T, {__index = function() error('no such key') end})");
   EXPECT_STACK_BALANCED(state, EXPECT_THROW(state.CallByName("T.y", 1), lua::ScriptError));
