@@ -4,6 +4,7 @@
 
 #include "framework/AppFacade.h"
 #include "framework/ManagerName.h"
+#include "framework/ThreadManager.h"
 #include "framework/Util.h"
 #include "services/SDKManager.h"
 
@@ -23,6 +24,7 @@ using Tessaro::ManagerName;
 // that the Lua start-up asks for.
 constexpr std::array kManagers{
     StartUpCommand::ManagerEntry{ManagerName::SDK, &Add<SDKManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Thread, &Add<Tessaro::ThreadManager>},
 };
 
 }  // namespace
