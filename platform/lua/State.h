@@ -1,0 +1,76 @@
+#pragma once
+// The one Lua state: owns the lua_State (standard libraries open), the script
+// loader, the classes bound into it and the liveness token its references share.
+//
+// Main thread only. Every call into scripts counts as a script call while it runs;
+// Close refuses to run inside one (the caller defers it), and a state may not be
+// rebuilt from inside one either (InScriptCall tells).
+
+#include <lua.hpp>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/lua/Error.h"
+#include "platform/lua/Loader.h"
+#include "platform/lua/Ref.h"
+#include "platform/lua/Value.h"
+
+namespace lua {
+
+namespace detail {
+struct Core;
+}
+
+class State {
+ public:
+  State();
+  ~State();
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  // The raw state for C API work (null once closed). Keep the stack balanced.
+  lua_State* raw() const { return life_->main; }
+  bool closed() const { return !life_->alive(); }
+
+  // Closes the state: references go dead, host objects owned by scripts are freed.
+  // A no-op when closed; throws lua::Error inside a script call.
+  void Close();
+
+  // Whether a host→Lua call is running (and how many are nested).
+  bool InScriptCall() const { return life_->callDepth > 0; }
+  int callDepth() const { return life_->callDepth; }
+
+  // The loader serves DoFile and `require`.
+  void SetLoader(std::shared_ptr<ScriptLoader> loader);
+  const std::shared_ptr<ScriptLoader>& loader() const;
+
+  // Runs the named script, read through the loader, as source text (chunk name
+  // "@name"), and returns its results. Throws ScriptNotFound, ScriptError.
+  std::vector<Value> DoFile(std::string_view name);
+  // Runs text as source under a chunk name shown in errors ("=" is added unless the
+  // name starts with "=" or "@"). Throws ScriptError.
+  std::vector<Value> DoString(std::string_view chunk, std::string_view chunkName);
+
+  // The global at a dotted name ("Event.Brocast" walks nested tables). None when
+  // something along the path is missing; lua::TypeError when the value there is
+  // not a function (a table); ScriptError when an __index raises.
+  std::optional<Function> GetFunction(std::string_view dottedName) const;
+  std::optional<Table> GetTable(std::string_view dottedName) const;
+
+  Table Globals() const;
+  Table NewTable() const;
+
+  void CollectGarbage();  // a full cycle
+
+ private:
+  lua_State* Running() const;  // throws StateClosed
+  Value Lookup(std::string_view dottedName) const;
+
+  std::shared_ptr<detail::Life> life_;
+  std::unique_ptr<detail::Core> core_;
+};
+
+}  // namespace lua
