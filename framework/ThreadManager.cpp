@@ -178,7 +178,7 @@ void ThreadManager::Deliver(const NotiData& notice) {
   }
   if (callback) {
     try {
-      callback(notice);
+      callback.Invoke(notice);
     } catch (const std::exception& e) {
       engine::Log::Errorf("Exception in the {} callback: {}", notice.evName, e.what());
     }

@@ -23,6 +23,7 @@
 
 #include "framework/Manager.h"
 #include "framework/ThreadEvent.h"
+#include "platform/lua/ScriptCallback.h"
 
 namespace engine {
 class MainThreadQueue;
@@ -34,7 +35,8 @@ class BackgroundDownloads;
 
 class ThreadManager : public Manager {
  public:
-  using NoticeCallback = std::function<void(const NotiData&)>;
+  // A script function or a native one; called on the main thread only.
+  using NoticeCallback = lua::ScriptCallback<NotiData>;
 
   ThreadManager();
   ~ThreadManager() override;

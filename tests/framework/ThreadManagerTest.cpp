@@ -100,14 +100,14 @@ class ThreadManagerTest : public testsupport::HostTest {
   }
 
   ThreadManager::NoticeCallback Callback(std::vector<std::string>& into) {
-    return [this, &into](const NotiData& n) {
+    return std::function<void(NotiData)>([this, &into](NotiData n) {
       EXPECT_TRUE(Engine().IsMainThread());
       std::string param;
       if (auto* s = std::any_cast<std::string>(&n.evParam)) param = *s;
       else EXPECT_FALSE(n.evParam.has_value());
       into.push_back("cb " + n.evName + " " + param);
       views.seen.push_back("cb " + n.evName + " " + param);
-    };
+    });
   }
 
   ThreadEvent Download(std::string url, std::string file) {
