@@ -64,7 +64,7 @@ void ShakeTween::Apply(float eased) {
   const size_t index = std::min(segments - 1, static_cast<size_t>(at));
   const float local = at - static_cast<float>(index);
   Vector3 a = path_[index], b = path_[index + 1];
-  Vector3 position = origin_ + a + (b - a) * local;
+  Vector3 position = t >= 1 ? origin_ : origin_ + (a + (b - a) * local);
   if (snapping_) position = {std::round(position.x), std::round(position.y), std::round(position.z)};
   if (setter_) setter_(position);
 }
