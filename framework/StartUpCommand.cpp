@@ -6,6 +6,7 @@
 #include "framework/ManagerName.h"
 #include "framework/ThreadManager.h"
 #include "framework/Util.h"
+#include "resources/ResourceManager.h"
 #include "services/SDKManager.h"
 
 namespace {
@@ -24,6 +25,7 @@ using Tessaro::ManagerName;
 // that the Lua start-up asks for.
 constexpr std::array kManagers{
     StartUpCommand::ManagerEntry{ManagerName::SDK, &Add<SDKManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Resource, &Add<Tessaro::ResourceManager>},
     StartUpCommand::ManagerEntry{ManagerName::Thread, &Add<Tessaro::ThreadManager>},
 };
 

@@ -1,7 +1,6 @@
 #include "platform/engine/SafePath.h"
 
 #include <string>
-#include <vector>
 
 namespace engine {
 
@@ -9,32 +8,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsDriveLetter(std::string_view name) {
-  return name.size() >= 2 && name[1] == ':' &&
-         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-}
-
-// The components of a name, checked; "." and empty ones dropped.
-std::vector<std::string_view> CheckedComponents(std::string_view name, bool allowAbsolute) {
-  auto refuse = [&](std::string_view why) {
-    throw UnsafePathError("refused path \"" + std::string(name) + "\": " + std::string(why));
-  };
-  if (name.empty()) refuse("empty name");
-  if (name.find('\0') != std::string_view::npos) refuse("NUL character");
-  if (name.find('\\') != std::string_view::npos) refuse("backslash");
-  if (IsDriveLetter(name)) refuse("drive letter");
-  if (!allowAbsolute && name.front() == '/') refuse("absolute name");
-  std::vector<std::string_view> parts;
+// Why a name may not be used (nothing when it may); absolute names are judged by
+// the caller.
+std::string_view UnsafeReason(std::string_view name, bool allowAbsolute) {
+  if (name.empty()) return "empty name";
+  if (name.find('\0') != std::string_view::npos) return "NUL character";
+  if (name.find('\\') != std::string_view::npos) return "backslash";
+  if (name.size() >= 2 && name[1] == ':') return "drive prefix";
+  if (!allowAbsolute && name.front() == '/') return "absolute name";
   size_t start = 0;
   while (start <= name.size()) {
-    size_t end = name.find('/', start);
-    if (end == std::string_view::npos) end = name.size();
-    std::string_view part = name.substr(start, end - start);
-    if (part == "..") refuse("\"..\" component");
-    if (!part.empty() && part != ".") parts.push_back(part);
-    start = end + 1;
+    size_t slash = name.find('/', start);
+    auto segment = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (segment == "..") return "\"..\" segment";
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
   }
-  return parts;
+  return {};
+}
+
+[[noreturn]] void Refuse(std::string_view name, std::string_view why) {
+  throw UnsafePathError("refused path \"" + std::string(name) + "\": " + std::string(why));
 }
 
 fs::path Normal(const fs::path& p) {
@@ -46,18 +40,37 @@ fs::path Normal(const fs::path& p) {
 
 }  // namespace
 
+bool IsSafeRelativePath(std::string_view relative) { return UnsafeReason(relative, false).empty(); }
+
+std::optional<fs::path> SafeJoin(const fs::path& root, std::string_view relative) {
+  if (!IsSafeRelativePath(relative)) return std::nullopt;
+  auto base = root.lexically_normal();
+  auto joined = (root / fs::path(relative)).lexically_normal();
+  // Compare segment by segment: "/a/bc" is not inside "/a/b".
+  auto b = base.begin();
+  auto j = joined.begin();
+  for (; b != base.end(); ++b, ++j) {
+    if (b->empty() && std::next(b) == base.end()) break;  // trailing separator of the root
+    if (j == joined.end() || *b != *j) return std::nullopt;
+  }
+  return joined;
+}
+
 fs::path JoinInside(const fs::path& root, std::string_view relative) {
-  fs::path out = root;
-  for (auto part : CheckedComponents(relative, false)) out /= fs::path(std::string(part));
+  if (auto why = UnsafeReason(relative, false); !why.empty()) Refuse(relative, why);
+  auto joined = SafeJoin(root, relative);
+  if (!joined) Refuse(relative, "outside " + root.string());
+  // A name that ends in '/' names a folder: no empty last element.
+  fs::path out = *joined;
+  if (!out.empty() && !out.has_filename()) out = out.parent_path();
   return out;
 }
 
 fs::path ResolveInside(const fs::path& root, std::string_view path) {
   if (path.empty() || path.front() != '/') return JoinInside(root, path);
-  CheckedComponents(path, true);
-  fs::path candidate(std::string{path});
-  if (!IsInside(root, candidate))
-    throw UnsafePathError("refused path \"" + std::string(path) + "\": outside " + root.string());
+  if (auto why = UnsafeReason(path, true); !why.empty()) Refuse(path, why);
+  fs::path candidate{std::string(path)};
+  if (!IsInside(root, candidate)) Refuse(path, "outside " + root.string());
   return Normal(candidate);
 }
 
@@ -75,8 +88,7 @@ bool IsInside(const fs::path& root, const fs::path& path) {
 void RefuseSymlinksBelow(const fs::path& root, const fs::path& path) {
   fs::path r = Normal(root);
   fs::path p = Normal(path);
-  if (!IsInside(r, p))
-    throw UnsafePathError("refused path \"" + path.string() + "\": outside " + root.string());
+  if (!IsInside(r, p)) Refuse(path.string(), "outside " + root.string());
   fs::path walk = r;
   auto pi = p.begin();
   for (auto ri = r.begin(); ri != r.end(); ++ri) ++pi;
@@ -85,8 +97,7 @@ void RefuseSymlinksBelow(const fs::path& root, const fs::path& path) {
     std::error_code ec;
     auto status = fs::symlink_status(walk, ec);
     if (ec || status.type() == fs::file_type::not_found) return;  // nothing further exists
-    if (status.type() == fs::file_type::symlink)
-      throw UnsafePathError("refused path \"" + path.string() + "\": " + walk.string() + " is a symbolic link");
+    if (status.type() == fs::file_type::symlink) Refuse(path.string(), walk.string() + " is a symbolic link");
   }
 }
 

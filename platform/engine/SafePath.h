@@ -1,34 +1,43 @@
 #pragma once
-// Paths built from outside input (scripts, servers, archives) go through here, so a
-// name can never reach a file outside the folder it was meant for.
-//
-// A name is refused when it is empty, absolute, starts with a drive letter, holds a
-// backslash, a NUL or a ".." component. "." and empty components are dropped. The
-// checks compare normalised path components, never string prefixes ("/out" does not
-// contain "/out2").
+// The one way to build a path from a name that came from outside (scripts, the
+// server, an archive): the name must be relative, free of "..", backslashes and NUL,
+// and the joined path must stay inside its root. Downloads, extraction and bundle
+// lookups all go through here. "." and empty segments are dropped. Inside-checks
+// compare normalised path segments, never string prefixes ("/out" does not contain
+// "/out2").
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
 namespace engine {
 
+// True when the name may be joined onto a root: not empty, not absolute, no ".."
+// segment, no backslash, no NUL, no drive prefix ("c:").
+bool IsSafeRelativePath(std::string_view relative);
+
+// root / relative, or none when the name is unsafe or the result would leave root.
+std::optional<std::filesystem::path> SafeJoin(const std::filesystem::path& root, std::string_view relative);
+
+// The same rules for callers that report why a name was refused.
 class UnsafePathError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// root / relative for a relative name from outside input. Throws UnsafePathError.
+// root / relative; throws UnsafePathError naming the rule the name breaks.
 std::filesystem::path JoinInside(const std::filesystem::path& root, std::string_view relative);
 
 // A path from outside input that must lie inside root: a relative one is joined as
-// above, an absolute one must name root or a place below it. Throws UnsafePathError.
+// above, an absolute one (free of "..", backslashes and NUL) must name root or a
+// place below it. Throws UnsafePathError.
 std::filesystem::path ResolveInside(const std::filesystem::path& root, std::string_view path);
 
 // Whether path is root or lies below it, after making both absolute and normal.
 bool IsInside(const std::filesystem::path& root, const std::filesystem::path& path);
 
-// Throws UnsafePathError when an existing component of path below root (path itself
+// Throws UnsafePathError when an existing segment of path below root (path itself
 // included) is a symbolic link: writing through it could leave root.
 void RefuseSymlinksBelow(const std::filesystem::path& root, const std::filesystem::path& path);
 

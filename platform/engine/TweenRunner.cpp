@@ -4,28 +4,15 @@
 #include <exception>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/EngineService.h"
 #include "platform/engine/Log.h"
 
 namespace engine {
 
-namespace {
-// The handle of the running engine's runner. It reads empty once that engine is
-// gone (the engine destroys what it adopted), so the next engine gets its own.
-Ref<TweenRunner>& CurrentRunner() {
-  static Ref<TweenRunner> runner;
-  return runner;
-}
-}  // namespace
+TweenRunner& TweenRunner::Get() { return EngineService<TweenRunner>::Get(); }
 
-TweenRunner& TweenRunner::Get() {
-  Engine& engine = Engine::Get();
-  auto& current = CurrentRunner();
-  if (!current || current->engine_ != &engine) current = engine.Adopt(std::unique_ptr<TweenRunner>(new TweenRunner(engine)));
-  return *current;
-}
-
-TweenRunner::TweenRunner(Engine& engine) : Object("TweenRunner"), engine_(&engine) {
-  hookId_ = engine.AddHook(FramePhase::AfterUpdate, [this] { Advance(engine_->time().deltaTime); });
+TweenRunner::TweenRunner() : Object("TweenRunner") {
+  hookId_ = Engine::Get().AddHook(FramePhase::AfterUpdate, [this] { Advance(Engine::Get().time().deltaTime); });
 }
 
 TweenRunner::~TweenRunner() {
@@ -33,7 +20,7 @@ TweenRunner::~TweenRunner() {
   for (auto& tween : tweens_)
     if (tween->isActive()) tween->Finish(Tween::State::Killed, false);
   // The engine may be tearing down; its hook list is still there.
-  if (Engine::TryGet() == engine_) engine_->RemoveHook(hookId_);
+  if (auto* engine = Engine::TryGet()) engine->RemoveHook(hookId_);
 }
 
 void TweenRunner::Advance(float deltaSeconds) {

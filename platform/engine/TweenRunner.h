@@ -16,12 +16,12 @@
 
 namespace engine {
 
-class Engine;
 
 class TweenRunner final : public Object {
  public:
-  // The running engine's runner, made on first use.
+  // The running engine's runner, made on first use (an engine service).
   static TweenRunner& Get();
+  TweenRunner();
   ~TweenRunner() override;
 
   std::string_view className() const override { return "TweenRunner"; }
@@ -57,10 +57,8 @@ class TweenRunner final : public Object {
   size_t count() const;
 
  private:
-  explicit TweenRunner(Engine& engine);
   void Prune();
 
-  Engine* engine_;
   int hookId_ = 0;
   bool advancing_ = false;
   std::vector<std::shared_ptr<Tween>> tweens_;

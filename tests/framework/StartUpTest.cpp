@@ -53,19 +53,19 @@ TEST_F(StartUpTest, StartUpAddsEveryManagerOnceInOrder) {
   EXPECT_FALSE(facade.HasCommand(NotiConst::START_UP));
 
   // Every manager is a live component of the host object, added (and so woken) in table order.
-  std::vector<Manager*> onHost, registered;
+  std::vector<std::string_view> onHost;
   for (const auto& component : host->components())
     if (auto* manager = dynamic_cast<Manager*>(component.get())) {
-      onHost.push_back(manager);
+      // Namespaced managers ("Tessaro.ResourceManager") sit under their short name.
+      onHost.push_back(manager->className().substr(manager->className().rfind('.') + 1));
       EXPECT_FALSE(manager->destroyed());
     }
+  EXPECT_EQ(onHost, TableNames());
   for (auto name : TableNames()) {
     auto* manager = facade.GetManager<Manager>(name);
     ASSERT_NE(manager, nullptr) << name;
     EXPECT_EQ(manager->sceneObject(), host);
-    registered.push_back(manager);
   }
-  EXPECT_EQ(onHost, registered);
   EXPECT_NE(facade.GetManager<SDKManager>(Tessaro::ManagerName::SDK), nullptr);
 
   // Names that no manager is registered under.
