@@ -23,6 +23,10 @@ constexpr long kConnectTimeoutSeconds = 30;
 // A transfer that moves less than a byte a second for this long has stalled.
 constexpr long kStallSeconds = 60;
 constexpr long kMaxRedirects = 5;
+// Transfers beyond these wait inside curl; their files are opened only when bytes
+// come, so a long queue holds no descriptors.
+constexpr long kConnectionsPerHost = 6;
+constexpr long kConnectionsInAll = 16;
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -69,6 +73,13 @@ struct BackgroundDownloads::Transfer {
     if (fd >= 0) ::close(fd);
   }
 
+  bool Open() {
+    if (fd >= 0) return true;
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) writeErrno = errno;
+    return fd >= 0;
+  }
+
   double Seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   }
@@ -82,6 +93,7 @@ struct BackgroundDownloads::Transfer {
       t.refusedStatus = status;
       return 0;
     }
+    if (!t.Open()) return 0;
     size_t left = bytes;
     while (left > 0) {
       ssize_t n = ::write(t.fd, data, left);
@@ -107,6 +119,8 @@ BackgroundDownloads::BackgroundDownloads() {
   InitCurlOnce();
   multi_ = curl_multi_init();
   if (!multi_) throw std::runtime_error("cannot start the download thread");
+  curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
+  curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_TOTAL_CONNECTIONS, kConnectionsInAll);
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -117,7 +131,6 @@ BackgroundDownloads::~BackgroundDownloads() {
   }
   curl_multi_wakeup(static_cast<CURLM*>(multi_));
   thread_.join();
-  for (auto& t : incoming_) ::unlink(t->temp.c_str());
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
@@ -131,13 +144,8 @@ void BackgroundDownloads::Start(const std::string& url, const fs::path& target, 
   t->http = scheme != "file";
   t->progress = std::move(progress);
   t->done = std::move(done);
-  t->fd = ::open(t->temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (t->fd < 0) throw std::runtime_error("cannot write " + t->temp.string() + ": " + std::strerror(errno));
   t->easy = curl_easy_init();
-  if (!t->easy) {
-    ::unlink(t->temp.c_str());
-    throw std::runtime_error("cannot start a transfer");
-  }
+  if (!t->easy) throw std::runtime_error("cannot start a transfer");
   CURL* e = t->easy;
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
@@ -201,9 +209,11 @@ void BackgroundDownloads::Run() {
   // Stopped: cancel what is still in flight.
   for (auto& [easy, t] : active) {
     curl_multi_remove_handle(multi, easy);
-    ::close(t->fd);
-    t->fd = -1;
-    ::unlink(t->temp.c_str());
+    if (t->fd >= 0) {
+      ::close(t->fd);
+      t->fd = -1;
+      ::unlink(t->temp.c_str());
+    }
   }
 }
 
@@ -226,7 +236,10 @@ void BackgroundDownloads::Finish(Transfer& t, int code) {
     if (total >= 0 && static_cast<uint64_t>(total) != t.written)
       error = "incomplete: " + std::to_string(t.written) + " of " + std::to_string(total) + " bytes";
   }
-  if (::close(t.fd) != 0 && error.empty()) error = "cannot write " + t.temp.string() + ": " + std::strerror(errno);
+  if (error.empty() && !t.Open())  // an empty body: nothing was written, the file is still due
+    error = "cannot write " + t.temp.string() + ": " + std::strerror(t.writeErrno);
+  if (t.fd >= 0 && ::close(t.fd) != 0 && error.empty())
+    error = "cannot write " + t.temp.string() + ": " + std::strerror(errno);
   t.fd = -1;
   if (error.empty()) {
     std::error_code ec;

@@ -45,7 +45,7 @@ class BackgroundDownloads {
 
   // Starts a GET of an http, https or file URL into target and returns at once.
   // The target's folder must exist. Throws std::invalid_argument for a malformed URL
-  // or another scheme, std::runtime_error when the temporary file cannot be made.
+  // or another scheme. A target that cannot be written fails the transfer.
   // The done handler runs exactly once, after the last progress report.
   void Start(const std::string& url, const std::filesystem::path& target, ProgressHandler progress,
              DoneHandler done);

@@ -53,6 +53,7 @@ void Routes(httplib::Server& s) {
       return sink.write(kBody.data() + offset, n);
     });
   });
+  s.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
   s.Get("/404", [](const httplib::Request&, httplib::Response& res) {
     res.status = 404;
     res.set_content("not here", "text/plain");
@@ -173,6 +174,27 @@ TEST_F(ThreadManagerTest, ADownloadWithoutContentLengthIsReportedDoneToo) {
   Settle();
   EXPECT_EQ(Count(notes, "cb UpdateDownload lua/chunked.bin"), 1u);
   EXPECT_EQ(testsupport::ReadFile(data.path() / "lua/chunked.bin"), kBody);
+}
+
+TEST_F(ThreadManagerTest, AnEmptyBodyGivesAnEmptyFile) {
+  std::vector<std::string> notes;
+  data.Write("empty.txt", "old");
+  manager->AddEvent(Download(http.Url("/empty"), "empty.txt"), Callback(notes));
+  ASSERT_TRUE(Pump([&] { return Count(notes, "cb UpdateDownload") > 0; }));
+  EXPECT_EQ(testsupport::ReadFile(data.path() / "empty.txt"), "");
+}
+
+TEST_F(ThreadManagerTest, ATargetThatCannotBeWrittenFailsTheTransfer) {
+  engine::LogCapture log;
+  std::vector<std::string> notes;
+  fs::create_directories(data.path() / "taken/inner");
+  manager->AddEvent(Download(http.Url("/file"), "taken"), Callback(notes));
+  ASSERT_TRUE(Pump([&] { return log.Count(engine::LogLevel::Error) > 0; }));
+  Settle();
+  EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "cannot replace"));
+  EXPECT_EQ(Count(notes, "cb UpdateDownload"), 0u);
+  EXPECT_TRUE(fs::is_directory(data.path() / "taken/inner"));
+  EXPECT_TRUE(PartFiles().empty());
 }
 
 TEST_F(ThreadManagerTest, FailedTransfersLeaveTheTargetAsItWasAndLogAnError) {
