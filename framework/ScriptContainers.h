@@ -2,7 +2,8 @@
 // The host lists and string-keyed maps that Tessaro.Util hands to scripts. Scripts
 // hold them by reference (the binding shares one object), and use this method set:
 //
-//   list:Add(v)  list.Count  list:Get(i) / list:Set(i, v) (0-based)  list:Remove(v)
+//   list:Add(v)  list.Count  list:Get(i) / list:Set(i, v) (0-based)
+//   list:Remove(v) (lists of strings: script values have no equality)
 //   dict:Add(k, v)  dict.Count  dict:Get(k) / dict:Set(k, v)  dict:ContainsKey(k)
 //   dict:Remove(k)
 //

@@ -87,7 +87,8 @@ class ValueTween final : public Tween {
     return *this;
   }
 
-  // The value the tween last put (the start value before its first step).
+  // The value the tween last put (the start value before its first step); for a
+  // blendable tween, the change it has added so far.
   const T& value() const { return value_; }
   const T& startValue() const { return start_; }
   const T& endValue() const { return to_; }
