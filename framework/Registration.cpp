@@ -5,6 +5,7 @@
 #include "framework/LuaManager.h"
 #include "framework/Main.h"
 #include "framework/MyLuaBehaviour.h"
+#include "framework/ThreadManager.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace Tessaro {
@@ -16,6 +17,7 @@ void RegisterFrameworkComponents() {
   registry.Register<GameManager>(std::string(GameManager::kClassName));
   registry.Register<MyLuaBehaviour>(std::string(MyLuaBehaviour::kClassName));
   registry.Register<LuaBehaviour>(std::string(LuaBehaviour::kClassName));
+  registry.Register<ThreadManager>("Tessaro.ThreadManager");
 }
 
 }  // namespace Tessaro

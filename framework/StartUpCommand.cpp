@@ -6,6 +6,7 @@
 #include "framework/GameManager.h"
 #include "framework/LuaManager.h"
 #include "framework/ManagerName.h"
+#include "framework/ThreadManager.h"
 #include "framework/Util.h"
 #include "resources/ResourceManager.h"
 #include "services/SDKManager.h"
@@ -28,6 +29,7 @@ constexpr std::array kManagers{
     StartUpCommand::ManagerEntry{ManagerName::SDK, &Add<SDKManager>},
     StartUpCommand::ManagerEntry{ManagerName::Lua, &Add<Tessaro::LuaManager>},
     StartUpCommand::ManagerEntry{ManagerName::Resource, &Add<Tessaro::ResourceManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Thread, &Add<Tessaro::ThreadManager>},
     StartUpCommand::ManagerEntry{ManagerName::Game, &Add<Tessaro::GameManager>},
 };
 
