@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "framework/CallMethod.h"
+#include "framework/UtilPlatform.h"
 #include "platform/engine/Log.h"
 #include "resources/ResourceManager.h"
 
@@ -72,6 +73,7 @@ void LuaBehaviour::OnDestroy() {
   ClearClick();
   const std::string name = sceneObject()->name();
   if (auto* resources = ResManager()) resources->UnloadAssetBundle(PanelBundleName(name), false);
+  Util::ClearMemory();
   engine::Log::Infof("~{} was destroy!", name);
 }
 

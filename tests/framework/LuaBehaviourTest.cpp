@@ -67,9 +67,12 @@ TEST_F(LuaBehaviourTest, DestructionReleasesThePanelBundleAndSaysSo) {
 
   auto* panel = Engine().CreateSceneObject("LoginPanel");
   panel->AddComponent<LuaBehaviour>();
+  // Garbage that only a full collection frees: the memory clean-up runs one.
+  Run("collected = false local p = newproxy(true) getmetatable(p).__gc = function() collected = true end");
   engine::LogCapture log;
   Engine().Destroy(panel);
   Tick();
+  EXPECT_TRUE(Run("return collected")[0].AsBool());
   EXPECT_FALSE(resources->loadedAssetBundles().contains("login"));
   EXPECT_EQ(engine::AssetBundle::Find("login"), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Info, "~LoginPanel was destroy!"));
