@@ -3,6 +3,7 @@
 #include "framework/Controller.h"
 #include "framework/LuaManager.h"
 #include "framework/ManagerName.h"
+#include "framework/ThreadManager.h"
 #include "resources/ResourceManager.h"
 
 AppFacade* Base::facade() {
@@ -13,6 +14,8 @@ AppFacade* Base::facade() {
 Tessaro::LuaManager* Base::LuaManager() { return CachedManager(m_LuaMgr, Tessaro::ManagerName::Lua); }
 
 Tessaro::ResourceManager* Base::ResManager() { return CachedManager(m_ResMgr, Tessaro::ManagerName::Resource); }
+
+Tessaro::ThreadManager* Base::ThreadManager() { return CachedManager(m_ThreadMgr, Tessaro::ManagerName::Thread); }
 
 void Base::RegisterMessage(IView* view, const std::vector<std::string>& messages) {
   if (!messages.empty()) Controller::Instance().RegisterViewCommand(view, messages);

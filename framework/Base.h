@@ -15,6 +15,7 @@
 namespace Tessaro {
 class LuaManager;
 class ResourceManager;
+class ThreadManager;
 }
 
 class Base : public engine::Component {
@@ -26,6 +27,7 @@ class Base : public engine::Component {
   // The registered managers ("LuaManager", ...); none when absent.
   Tessaro::LuaManager* LuaManager();
   Tessaro::ResourceManager* ResManager();
+  Tessaro::ThreadManager* ThreadManager();
 
   // Registers (or removes) the view for the message names; nothing for an empty list.
   void RegisterMessage(IView* view, const std::vector<std::string>& messages);
@@ -43,4 +45,5 @@ class Base : public engine::Component {
   AppFacade* m_Facade = nullptr;
   engine::Ref<Tessaro::LuaManager> m_LuaMgr;
   engine::Ref<Tessaro::ResourceManager> m_ResMgr;
+  engine::Ref<Tessaro::ThreadManager> m_ThreadMgr;
 };

@@ -70,6 +70,10 @@ TEST_F(GameManagerTest, WakingKeepsTheHostAndLeavesScreenAndFrameRateToTheEngine
   EXPECT_EQ(Engine().application().targetFrameRate(), -1);
   EXPECT_NE(Game(), nullptr);
   EXPECT_TRUE(Lua()->hasState()) << "the state is created inside the game manager's waking";
+  // The managers it drives, through the typed accessors of its base.
+  EXPECT_EQ(Game()->LuaManager(), Lua());
+  EXPECT_NE(Game()->ResManager(), nullptr);
+  EXPECT_NE(Game()->ThreadManager(), nullptr);
 }
 
 TEST_F(GameManagerTest, TheWholeRoadAsTheScriptsAndTheBusSeeIt) {
