@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "framework/LuaLog.h"
 #include "platform/engine/Log.h"
@@ -60,7 +59,16 @@ TEST_F(LuaLogTest, TwoKeysArePrintedInTraversalOrder) {
 
 TEST_F(LuaLogTest, OtherValuesPrintTheirTypeAndAddress) {
   auto text = Logged("print_log(print_log, coroutine.create(function() end))").text;
-  EXPECT_TRUE(std::regex_match(text, std::regex("function:0x[0-9A-F]+    thread:0x[0-9A-F]+"))) << text;
+  // type:0x and upper-case hexadecimal digits, for both values.
+  auto isAddressOf = [](std::string_view printed, std::string_view type) {
+    if (!printed.starts_with(type) || printed.substr(type.size(), 3) != ":0x") return false;
+    auto digits = printed.substr(type.size() + 3);
+    return !digits.empty() && digits.find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
+  };
+  const size_t gap = text.find("    ");
+  ASSERT_NE(gap, std::string::npos) << text;
+  EXPECT_TRUE(isAddressOf(std::string_view(text).substr(0, gap), "function")) << text;
+  EXPECT_TRUE(isAddressOf(std::string_view(text).substr(gap + 4), "thread")) << text;
   auto address = Run("return tostring(print_log):match('0x(%x+)')")[0].AsString();
   std::string upper = address;
   for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
