@@ -79,6 +79,7 @@ TEST_F(LuaManagerTest, TheSplashGoesAndTheLooperStartsAFrameLater) {
   };
   for (const Case& c : {Case{false, 0}, Case{true, 1}}) {
     SCOPED_TRACE(c.splash);
+    engine.reset();  // its components go before the facade they reach
     testsupport::ResetHost();
     ResetLua();
     Tessaro::RegisterFrameworkLuaBindings();
