@@ -89,35 +89,39 @@ int WalkName(lua_State* L) {
   return 1;
 }
 
-// Pushes the value at a dotted name with raw reads; false (the stack as it was)
-// when a step would need a metamethod: a nil read from a table with a metatable, or
-// a userdata on the way. A raw read that finds a value is what t[k] gives.
-bool RawWalk(lua_State* L, std::string_view name) {
+// Pushes the value at a dotted name with raw reads and answers its type; LUA_TNONE
+// (the stack as it was) when a step would need a metamethod: a nil read from a
+// table with a metatable, or a userdata on the way. A raw read that finds a value is
+// what t[k] gives. Few API calls: this runs for every call by name.
+int RawWalk(lua_State* L, std::string_view name) {
   const int base = lua_gettop(L);
-  lua_pushvalue(L, LUA_GLOBALSINDEX);
   const char* part = name.data();
   const char* end = part + name.size();
+  int container = LUA_GLOBALSINDEX;
   for (;;) {
     const char* dot = part;
     while (dot < end && *dot != '.') ++dot;
-    const int type = lua_type(L, -1);
-    if (type == LUA_TUSERDATA) {
-      lua_settop(L, base);
-      return false;
-    }
-    if (dot == part || type != LUA_TTABLE) {
+    if (dot == part) {
       lua_settop(L, base);
       lua_pushnil(L);
-      return true;
+      return LUA_TNIL;
     }
     lua_pushlstring(L, part, static_cast<size_t>(dot - part));
-    lua_rawget(L, -2);
-    if (lua_isnil(L, -1) && lua_getmetatable(L, -2)) {
+    lua_rawget(L, container);
+    int type = lua_type(L, -1);
+    if (type == LUA_TNIL && lua_getmetatable(L, container)) {
       lua_settop(L, base);
-      return false;
+      return LUA_TNONE;
     }
-    lua_remove(L, -2);
-    if (dot == end) return true;
+    if (container != LUA_GLOBALSINDEX) lua_replace(L, -2);
+    if (dot == end) return type;
+    if (type != LUA_TTABLE) {
+      lua_settop(L, base);
+      if (type == LUA_TUSERDATA) return LUA_TNONE;
+      lua_pushnil(L);
+      return LUA_TNIL;
+    }
+    container = base + 1;  // the value just read, alone above the base
     part = dot + 1;
   }
 }
@@ -138,16 +142,18 @@ NamedCall::NamedCall(Life& life, std::string_view dottedName, int nargs)
   handler_ = PushTraceback(L_, *life_.core);
   // Plain tables answer with raw reads; anything with metamethods on the way is
   // walked in protected mode, where an __index may raise.
-  if (!RawWalk(L_, dottedName)) {
+  int type = RawWalk(L_, dottedName);
+  if (type == LUA_TNONE) {
     lua_pushcfunction(L_, &WalkName);
     lua_pushlstring(L_, dottedName.data(), dottedName.size());
     CallScope scope(life_, L_);
     int status = lua_pcall(L_, 1, 1, handler_);
     if (status != 0) ThrowScriptError(L_, status);
+    type = lua_type(L_, -1);
   }
-  if (lua_isnil(L_, -1)) return;
-  if (!lua_isfunction(L_, -1))
-    throw TypeError(fmt::format("'{}' is a {}, not a function", dottedName, luaL_typename(L_, -1)));
+  if (type == LUA_TNIL) return;
+  if (type != LUA_TFUNCTION)
+    throw TypeError(fmt::format("'{}' is a {}, not a function", dottedName, lua_typename(L_, type)));
   found_ = true;
 }
 
