@@ -3,6 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "resources/EffectLoader.h"
 #include "resources/ResourceManager.h"
+#include "resources/WebRequestDownLoad.h"
 
 namespace Tessaro {
 
@@ -10,6 +11,7 @@ void RegisterResourcesComponents() {
   auto& registry = engine::ComponentRegistry::Instance();
   registry.Register<ResourceManager>(std::string(ResourceManager::kClassName));
   registry.Register<EffectLoader>("EffectLoader");
+  registry.Register<WebRequestDownLoad>(std::string(WebRequestDownLoad::kClassName));
 }
 
 }  // namespace Tessaro

@@ -146,6 +146,15 @@ size_t WebRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
     r->statusLine_ = std::string(Trim(line));
     r->responseHeaders_.clear();
     r->expectedLength_ = -1;
+    // "HTTP/1.1 206 Partial Content": the code is known before the body arrives, so a
+    // reader of data() in flight can tell a ranged answer from an error page.
+    auto space = line.find(' ');
+    long code = 0;
+    if (space != std::string_view::npos) {
+      auto digits = line.substr(space + 1, 3);
+      auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
+      if (ec == std::errc() && end == digits.data() + digits.size()) r->responseCode_ = code;
+    }
     return size * count;
   }
   auto colon = line.find(':');

@@ -75,6 +75,7 @@ class WebRequest final : public AsyncOperation, public std::enable_shared_from_t
   // Empty on success; the transfer's reason, or the HTTP status line ("HTTP/1.1 404
   // Not Found") for an HTTP error.
   const std::string& error() const { return error_; }
+  // The HTTP status; known from the moment the status line has arrived, 0 before.
   long responseCode() const { return responseCode_; }
   // Last value of a response header, matched ignoring case; empty when absent.
   std::string GetResponseHeader(std::string_view name) const;
