@@ -2,10 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <any>
+#include <algorithm>
+#include <ctime>
 #include <stdexcept>
 
 #include "framework/AppConst.h"
 #include "framework/LuaManager.h"
+#include "framework/NotiConst.h"
+#include "framework/ThreadManager.h"
 #include "net/Event.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -106,5 +111,45 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::CaptureScreen() { engine::Log::Info("截屏"); }
+
+void GameManager::BeginDownload(std::string url, std::string file) {
+  auto* threads = ThreadManager();
+  if (!threads) throw std::runtime_error("GameManager.BeginDownload: no thread manager");
+  ThreadEvent ev;
+  ev.Key = std::string(NotiConst::UPDATE_DOWNLOAD);
+  ev.evParams = {std::any(std::move(url)), std::any(std::move(file))};
+  engine::Ref<GameManager> self(this);
+  threads->AddEvent(std::move(ev), ThreadManager::NoticeCallback(std::function<void(NotiData)>([self](NotiData data) {
+                      if (self) self->OnThreadCompleted(data);
+                    })));
+}
+
+void GameManager::OnThreadCompleted(const NotiData& data) {
+  if (data.evName != NotiConst::UPDATE_DOWNLOAD) return;
+  if (auto* file = std::any_cast<std::string>(&data.evParam)) downloadFiles.push_back(*file);
+}
+
+bool GameManager::IsDownOK(std::string_view file) const {
+  return std::find(downloadFiles.begin(), downloadFiles.end(), file) != downloadFiles.end();
+}
+
+void GameManager::OnUpdateFailed(std::string_view file) {
+  facade()->SendMessageCommand(NotiConst::UPDATE_MESSAGE, std::any("更新失败!>" + std::string(file)));
+}
+
+engine::Routine GameManager::CaptureScreenFinish(std::filesystem::path gallery) {
+  auto& engine = engine::Engine::Get();
+  const std::filesystem::path shot = std::filesystem::path(engine.application().persistentDataPath()) / kScreenshot;
+  while (!std::filesystem::exists(shot)) co_await engine::NextFrame();
+  if (engine.application().platform() != engine::RuntimePlatform::Android) co_return;
+  std::filesystem::create_directories(gallery);
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y_%m_%d_%I_%M_%S", &local);  // "hh": the 12-hour clock
+  std::string name = stamp + std::to_string(engine.random().Range(1, 99999)) + ".png";
+  std::filesystem::copy_file(shot, gallery / name, std::filesystem::copy_options::overwrite_existing);
+}
 
 }  // namespace Tessaro

@@ -8,12 +8,14 @@
 // destruction closes the Lua state. Main thread only.
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "framework/Manager.h"
+#include "framework/ThreadEvent.h"
 #include "platform/engine/Routine.h"
 #include "resources/MaskInfo.h"
 #include "resources/ObjRes.h"
@@ -60,6 +62,27 @@ class GameManager : public Manager {
   // initialised and the Lua manager is there.
   template <typename... A>
   void ForwardToMain(std::string_view function, A... args);
+
+  // Download bookkeeping and the screenshot copy: nothing in the host calls these;
+  // the update script uses the worker queue and the resumable download itself.
+  friend struct GameManagerInternals;  // tests reach them
+  static constexpr std::string_view kScreenshot = "Screenshot.png";
+  static constexpr std::string_view kAndroidGallery = "/mnt/sdcard/DCIM/Tessaro/";
+
+  // Queues "UpdateDownload" [url, file] on the worker queue; OnThreadCompleted hears it.
+  void BeginDownload(std::string url, std::string file);
+  // Records the file of an "UpdateDownload" notice; every other notice is ignored.
+  // Notices arrive on the main thread.
+  void OnThreadCompleted(const NotiData& data);
+  bool IsDownOK(std::string_view file) const;
+  // Sends "UpdateMessage" with "更新失败!>" + file.
+  void OnUpdateFailed(std::string_view file);
+  // Waits, one frame per check, for the screenshot in the persistent data folder;
+  // on Android it is then copied into the gallery as
+  // "yyyy_MM_dd_hh_mm_ss" + a number from 1 to 99998 + ".png".
+  engine::Routine CaptureScreenFinish(std::filesystem::path gallery = std::filesystem::path(kAndroidGallery));
+
+  std::vector<std::string> downloadFiles;
 };
 
 }  // namespace Tessaro

@@ -3,17 +3,38 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+
+#include "framework/Controller.h"
+#include "framework/IView.h"
+
 #include "framework/GameManager.h"
 #include "framework/LuaHelper.h"
 #include "framework/LuaLoader.h"
 #include "net/Event.h"
 #include "net/EventTarget.h"
 #include "platform/engine/Log.h"
+#include "tests/framework/LoopbackHttp.h"
 #include "tests/framework/LuaHostFixture.h"
+
+namespace Tessaro {
+// The private helpers, reached as the host would reach them.
+struct GameManagerInternals {
+  static void BeginDownload(GameManager& g, std::string url, std::string file) { g.BeginDownload(url, file); }
+  static void OnThreadCompleted(GameManager& g, const NotiData& data) { g.OnThreadCompleted(data); }
+  static bool IsDownOK(const GameManager& g, std::string_view file) { return g.IsDownOK(file); }
+  static void OnUpdateFailed(GameManager& g, std::string_view file) { g.OnUpdateFailed(file); }
+  static engine::Routine CaptureScreenFinish(GameManager& g, std::filesystem::path gallery) {
+    return g.CaptureScreenFinish(std::move(gallery));
+  }
+};
+}  // namespace Tessaro
 
 namespace {
 
 using engine::LogLevel;
+using Tessaro::GameManagerInternals;
 
 // Hears "onResourceInitFinish" on the inbound bus, as the socket host does.
 class InitListener : public Pello::EventTarget {
@@ -167,6 +188,65 @@ TEST_F(GameManagerTest, RegistriesAndTheScreenCapture) {
   EXPECT_STACK_BALANCED(state, Run("Tessaro.LuaHelper.GetGameManager():CaptureScreen()"));
   EXPECT_EQ(log.Entries().size(), 1u);
   EXPECT_TRUE(log.Contains(LogLevel::Info, "截屏"));
+}
+
+// Hears facade messages by name and keeps their text bodies.
+struct MessageLog : IView {
+  std::vector<std::string> seen;
+  void OnMessage(IMessage& message) override {
+    auto* body = std::any_cast<std::string>(&message.Body());
+    seen.push_back(message.Name() + " " + (body ? *body : "-"));
+  }
+};
+
+TEST_F(GameManagerTest, DownloadBookkeepingHearsTheWorkerAndFailuresGoOutAsAMessage) {
+  testsupport::LoopbackHttp http([](httplib::Server& s) {
+    s.Get("/a.bin", [](const httplib::Request&, httplib::Response& res) { res.set_content("abc", "text/plain"); });
+  });
+  StartedHost();
+  auto& game = *Game();
+  GameManagerInternals::BeginDownload(game, http.Url("/a.bin"), "dl/a.bin");
+  ASSERT_TRUE(TickUntil([&] { return GameManagerInternals::IsDownOK(game, "dl/a.bin"); }, 2000));
+  EXPECT_EQ(testsupport::ReadFile(dir.path() / "persistent/dl/a.bin"), "abc");
+
+  GameManagerInternals::OnThreadCompleted(game, NotiData("UpdateExtract", std::any(std::string("x"))));
+  EXPECT_FALSE(GameManagerInternals::IsDownOK(game, "x")) << "only download notices are recorded";
+  GameManagerInternals::OnThreadCompleted(game, NotiData("UpdateDownload", std::any(std::string("x"))));
+  EXPECT_TRUE(GameManagerInternals::IsDownOK(game, "x"));
+  EXPECT_FALSE(GameManagerInternals::IsDownOK(game, "y"));
+
+  MessageLog messages;
+  Controller::Instance().RegisterViewCommand(&messages, {"UpdateMessage"});
+  GameManagerInternals::OnUpdateFailed(game, "lua.zip");
+  Controller::Instance().RemoveViewCommand(&messages, {"UpdateMessage"});
+  EXPECT_EQ(messages.seen, (std::vector<std::string>{"UpdateMessage 更新失败!>lua.zip"}));
+}
+
+TEST_F(GameManagerTest, TheScreenshotReachesTheGalleryOnAndroidOnly) {
+  for (auto platform : {engine::RuntimePlatform::LinuxPlayer, engine::RuntimePlatform::Android}) {
+    const bool android = platform == engine::RuntimePlatform::Android;
+    SCOPED_TRACE(android ? "Android" : "Linux");
+    engine.reset();
+    testsupport::ResetHost();
+    MakeEngine(Info(platform));
+    StartedHost();
+    const auto gallery = dir.path() / (android ? "gallery-android" : "gallery-linux");
+    auto routine = Game()->StartRoutine(GameManagerInternals::CaptureScreenFinish(*Game(), gallery));
+    Tick(3);
+    EXPECT_TRUE(routine.running()) << "it waits for the screenshot";
+    dir.Write("persistent/Screenshot.png", "png bytes");
+    Tick(2);
+    EXPECT_FALSE(routine.running());
+    std::filesystem::remove(dir.path() / "persistent/Screenshot.png");
+    ASSERT_EQ(std::filesystem::exists(gallery), android);
+    if (!android) continue;
+    std::vector<std::filesystem::path> copies(std::filesystem::directory_iterator(gallery), {});
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(std::regex_match(copies[0].filename().string(),
+                                 std::regex(R"(\d{4}_\d{2}_\d{2}_(0[1-9]|1[0-2])_\d{2}_\d{2}[1-9]\d{0,4}\.png)")))
+        << copies[0];
+    EXPECT_EQ(testsupport::ReadFile(copies[0]), "png bytes");
+  }
 }
 
 }  // namespace
