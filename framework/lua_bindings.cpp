@@ -195,6 +195,8 @@ void BindFramework(lua::State& state) {
 void RegisterFrameworkLuaBindings() {
   lua::RegisterEngineLuaBindings();
   lua::BindingList::Instance().Add("framework", &BindFramework);
+  lua::BindingList::Instance().Add("framework.util", &BindUtilities);
+  lua::BindingList::Instance().Add("framework.threads", &BindThreads);
 }
 
 }  // namespace Tessaro

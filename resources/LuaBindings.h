@@ -1,6 +1,7 @@
 #pragma once
 // The resources' script-facing API: the bundle URI helpers of Tessaro.Util, the
-// resource manager and the records the game manager keeps (MaskInfo, Tessaro.ObjRes).
+// resource manager, the records the game manager keeps (MaskInfo, Tessaro.ObjRes),
+// the resumable download (WebRequestDownLoad) and the zipper (Tessaro.Zipper).
 
 namespace lua {
 class State;

@@ -17,6 +17,8 @@
 #include "resources/MaskInfo.h"
 #include "resources/ObjRes.h"
 #include "resources/ResourceManager.h"
+#include "resources/WebRequestDownLoad.h"
+#include "resources/Zipper.h"
 
 namespace Tessaro {
 namespace {
@@ -129,12 +131,37 @@ void BindRecords(lua::State& state) {
       .Field("Path", &ObjRes::Path);
 }
 
+// The update script's tools: the resumable download and the zipper.
+void BindUpdateTools(lua::State& state) {
+  using D = WebRequestDownLoad;
+  lua::Class<D, engine::Component>(state, "WebRequestDownLoad")
+      .Method("DownLoad",
+              [](D& d, std::string url, std::string filePath, std::optional<D::Callback> callBack) {
+                d.DownLoad(std::move(url), std::move(filePath), callBack ? std::move(*callBack) : D::Callback());
+              })
+      .Method("GetfileLength", &D::GetfileLength)
+      .Property("isStop", [](const D& d) { return d.isStop; }, [](D& d, bool stop) { d.isStop = stop; })
+      .Property("progress", [](const D& d) { return d.progress; })
+      .Property("isDone", [](const D& d) { return d.isDone; });
+
+  // The handle UnZipFile answers; the scripts poll the zipper instead.
+  lua::Class<Zipper::ZipperAsyncOperation>(state, "Tessaro.ZipperAsyncOperation");
+  lua::Class<Zipper>(state, "Tessaro.Zipper")
+      .Constructor<std::string, std::string>()
+      .Method("UnZipFile", &Zipper::UnZipFile)
+      .Property("progress", &Zipper::progress)
+      .Property("isDone", &Zipper::isDone)
+      .Property("isError", &Zipper::isError)
+      .Property("error", &Zipper::error);
+}
+
 }  // namespace
 
 void BindResources(lua::State& state) {
   BindUtil(state);
   BindResourceManager(state);
   BindRecords(state);
+  BindUpdateTools(state);
 }
 
 void RegisterResourcesLuaBindings() { lua::BindingList::Instance().Add("resources", &BindResources); }

@@ -774,12 +774,16 @@ class RawOverload final : public Overload {
   mutable F f_;
 };
 
+// Exactly int(lua_State*): a callable that merely accepts the pointer (through a
+// bool or lua::Value parameter) is bound like any other.
 template <typename C>
 constexpr bool IsRaw() {
-  if constexpr (std::is_invocable_v<C, lua_State*>)
-    return std::is_same_v<std::invoke_result_t<C, lua_State*>, int>;
-  else
+  if constexpr (std::is_invocable_v<C, lua_State*>) {
+    using S = Signature<C>;
+    return std::is_same_v<typename S::Args, std::tuple<lua_State*>> && std::is_same_v<typename S::Result, int>;
+  } else {
     return false;
+  }
 }
 
 // An overload for a callable; kSelf: its first parameter is the method's object.

@@ -4,6 +4,7 @@
 #include "platform/engine/Assets.h"
 #include "platform/engine/Collision.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/lua/BindingList.h"
@@ -31,6 +32,8 @@ void BindEngine(State& state) {
   Class<engine::AssetBundleManifest, engine::Object>(state, "engine.AssetBundleManifest")
       .Method("GetAllAssetBundles", &engine::AssetBundleManifest::GetAllAssetBundles)
       .Method("GetAllDependencies", &engine::AssetBundleManifest::GetAllDependencies);
+  // The scripts end the run when they are done: the frame loop stops after this frame.
+  Class<void>(state, "engine.Application").Static("Quit", [] { engine::Engine::Get().application().Quit(); });
   Class<engine::Collision>(state, "engine.Collision")
       .Property("other", [](const engine::Collision& c) { return c.other.get(); })
       .Property("point", [](const engine::Collision& c) { return c.point; });

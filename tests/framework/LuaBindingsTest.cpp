@@ -15,9 +15,10 @@ TEST_F(LuaBindingsTest, TheListRunsLibrariesInOrderAndKeepsAPlaceForAReplacedEnt
   auto& list = lua::BindingList::Instance();
   std::vector<std::string> names;
   for (const auto& entry : list.entries()) names.push_back(entry.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"engine", "framework", "resources", "services"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"engine", "framework", "framework.util", "framework.threads",
+                                              "resources", "services"}));
   list.Add("framework", list.entries()[1].bind);
-  EXPECT_EQ(list.entries().size(), 4u);
+  EXPECT_EQ(list.entries().size(), 6u);
   EXPECT_EQ(list.entries()[1].name, "framework");
 }
 
@@ -39,7 +40,19 @@ TEST_F(LuaBindingsTest, EveryScriptFacingMemberIsThereUnderItsName) {
         "ByteToUtf8", "ArrayCopy", "LoadSpriteModel"}},
       {"Tessaro.Util",
        {"CallMethod", "ParseBundleAssetURI", "GetBundleAssetURI", "HasExABFile", "GetFilePath", "GetABFileURI",
-        "LoadABFromFile", "LoadAsset", "LoadAllAsset", "LoadSubAsset", "LoadExAssetsConfig", "isExAssetResource"}},
+        "LoadABFromFile", "LoadAsset", "LoadAllAsset", "LoadSubAsset", "LoadExAssetsConfig", "isExAssetResource",
+        "FileExists", "DirExists", "FileDelete", "DelDir", "MakePathExist", "CopyDir", "GetRelativePath",
+        "GetFileText", "GetFileLength", "GetFileContent", "PrintLogToFile", "md5", "md5file", "Int", "Long", "Float",
+        "Random", "Uid", "GetTime", "ListString", "ListStringToList", "NewStringDict", "NewIntDict",
+        "GetObjectFromDict", "GetListFromDict", "GetFieldChecker", "Child", "Peer", "ClearChild", "PlatformID",
+        "SystemFontName", "Log", "LogWarning", "LogError", "ConvertToUtf8Str", "CheckEnvironment",
+        "CheckRuntimeFile", "ClearMemory", "GetLanguage", "GetjsonFile", "DOMove", "DOShakePosition", "DORotate",
+        "DOBlendableMoveBy", "DOBlendableRotateBy", "DOScale", "DOKill", "DOComplete"}},
+      {"Tessaro.ThreadManager", {"AddEvent"}},
+      {"ThreadEvent", {"New"}},
+      {"WebRequestDownLoad", {"DownLoad", "GetfileLength"}},
+      {"Tessaro.Zipper", {"New", "UnZipFile"}},
+      {"engine.Application", {"Quit"}},
       {"Tessaro.LuaBehaviour", {"AddClick", "RemoveClick", "ClearClick"}},
       {"Tessaro.ResourceManager",
        {"Initialize", "LoadABFromFile", "UnloadAssetBundle", "LoadPrefab", "LoadMaterial", "Load"}},

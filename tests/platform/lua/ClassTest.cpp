@@ -231,6 +231,23 @@ TEST_F(ClassTest, UnqualifiedNamesAreGlobalsAndTuplesAreSeveralResults) {
   EXPECT_TRUE(r[2].AsBool());
 }
 
+// Only int(lua_State*) is called against the C API; an int function of a value or a
+// flag, which could also take the pointer, gets its arguments.
+TEST_F(ClassTest, FunctionsReturningIntOfAValueAreBoundFunctions) {
+  Class<void>(state, "Conv")
+      .Static("OfValue", [](lua::Value v) { return v.kind() == lua::Value::Kind::Number ? static_cast<int>(v.AsNumber()) : -1; })
+      .Static("OfFlag", [](bool b) { return b ? 1 : 0; })
+      .Static("Raw", [](lua_State* L) -> int {
+        lua_pushinteger(L, lua_gettop(L));
+        return 1;
+      });
+  auto r = Run("return Conv.OfValue(7), Conv.OfValue('x'), Conv.OfFlag(false), Conv.Raw(1, 2, 3)");
+  EXPECT_EQ(r[0].AsNumber(), 7);
+  EXPECT_EQ(r[1].AsNumber(), -1);
+  EXPECT_EQ(r[2].AsNumber(), 0);
+  EXPECT_EQ(r[3].AsNumber(), 3);
+}
+
 TEST_F(ClassTest, OverloadsAreChosenByCountThenByType) {
   Class<void>(state, "Test.Over")
       .Static("F", [] { return std::string("none"); })
