@@ -43,13 +43,16 @@ struct PelloClientSettings {
   bool printLog = false;
 };
 
-class PelloClient : public EventTarget, private net::ConnectionListener {
+class PelloClient : public EventTarget,
+                    public std::enable_shared_from_this<PelloClient>,
+                    private net::ConnectionListener {
  public:
   static constexpr int MAX_READ = 1048576;
   static constexpr int packageHeadSize = 12;
 
   // The single instance: set by the constructor, cleared by destroy (and the
-  // destructor). Main thread only.
+  // destructor). Main thread only. The socket host and the scripts hold their
+  // clients shared, so the scripts can be handed `app`.
   static PelloClient* app;
 
   // Throws std::runtime_error "Only one instance of PelloClient!" when `app` is set.
