@@ -12,11 +12,18 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
+namespace Tessaro {
+class NetworkManager;
+}
+
 class Base : public engine::Component {
  public:
   std::string_view className() const override { return "Base"; }
 
   AppFacade* facade();
+
+  // The framework network manager ("NetworkManager"); none when absent.
+  Tessaro::NetworkManager* NetManager();
 
   // Registers (or removes) the view for the message names; nothing for an empty list.
   void RegisterMessage(IView* view, const std::vector<std::string>& messages);
@@ -32,4 +39,5 @@ class Base : public engine::Component {
   }
 
   AppFacade* m_Facade = nullptr;
+  engine::Ref<Tessaro::NetworkManager> m_NetMgr;
 };

@@ -5,6 +5,7 @@
 #include "framework/AppFacade.h"
 #include "framework/ManagerName.h"
 #include "framework/Util.h"
+#include "net/NetworkManager.h"
 #include "services/SDKManager.h"
 
 namespace {
@@ -23,6 +24,7 @@ using Tessaro::ManagerName;
 // that the Lua start-up asks for.
 constexpr std::array kManagers{
     StartUpCommand::ManagerEntry{ManagerName::SDK, &Add<SDKManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Network, &Add<Tessaro::NetworkManager>},
 };
 
 }  // namespace
