@@ -6,6 +6,7 @@
 #include "framework/ManagerName.h"
 #include "framework/Util.h"
 #include "net/NetworkManager.h"
+#include "resources/ResourceManager.h"
 #include "services/SDKManager.h"
 
 namespace {
@@ -25,6 +26,7 @@ using Tessaro::ManagerName;
 constexpr std::array kManagers{
     StartUpCommand::ManagerEntry{ManagerName::SDK, &Add<SDKManager>},
     StartUpCommand::ManagerEntry{ManagerName::Network, &Add<Tessaro::NetworkManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Resource, &Add<Tessaro::ResourceManager>},
 };
 
 }  // namespace

@@ -56,9 +56,8 @@ TEST_F(StartUpTest, StartUpAddsEveryManagerOnceInOrder) {
   std::vector<std::string_view> onHost;
   for (const auto& component : host->components())
     if (auto* manager = dynamic_cast<Manager*>(component.get())) {
-      // Class names carry their namespace ("Tessaro.NetworkManager"); table names do not.
-      std::string_view name = manager->className();
-      onHost.push_back(name.substr(name.rfind('.') + 1));
+      // Namespaced managers ("Tessaro.ResourceManager") sit under their short name.
+      onHost.push_back(manager->className().substr(manager->className().rfind('.') + 1));
       EXPECT_FALSE(manager->destroyed());
     }
   EXPECT_EQ(onHost, TableNames());
