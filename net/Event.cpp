@@ -1,5 +1,6 @@
 #include "net/Event.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <vector>
@@ -9,7 +10,7 @@
 namespace Pello {
 namespace {
 
-using PairPtr = std::shared_ptr<Pair>;
+using PairPtr = std::unique_ptr<Pair>;
 
 // One direction's handler table, queues and lock. The lock is recursive so a
 // thread holding it through monitor_Enter can still use the bus.
@@ -18,6 +19,9 @@ struct Side {
   const char* processName;  // "processOutEvents" / "processInEvents"
   std::recursive_mutex lock;
   std::map<std::string, std::vector<PairPtr>, std::less<>> events;
+  // Deregistered handlers that queued deliveries may still point at; freed once
+  // a drain has left both queues empty.
+  std::vector<PairPtr> retired;
   std::vector<EventObj> fired;
   std::vector<EventObj> doing;  // held back by a pause; new fires go behind them
   // Bumped by clearFiredEvents so a drain in progress drops what it still holds.
@@ -27,8 +31,8 @@ struct Side {
 };
 
 struct Bus {
-  Side out{"fireOut", "processOutEvents", {}, {}, {}, {}, {}, {}, {}};
-  Side in{"fireIn", "processInEvents", {}, {}, {}, {}, {}, {}, {}};
+  Side out{"fireOut", "processOutEvents", {}, {}, {}, {}, {}, {}, {}, {}};
+  Side in{"fireIn", "processInEvents", {}, {}, {}, {}, {}, {}, {}, {}};
   std::atomic<bool> isPauseOut{false};
 };
 
@@ -49,7 +53,9 @@ bool Deregister(Side& side, std::string_view name, EventTarget& target, std::str
   auto& list = it->second;
   for (auto p = list.begin(); p != list.end(); ++p) {
     if ((*p)->obj == &target && (*p)->funcname == funcname) {
+      // Registering again keeps the deliveries already queued for the same handler.
       if (dropQueued) (*p)->live.store(false, std::memory_order_release);
+      side.retired.push_back(std::move(*p));
       list.erase(p);
       return true;
     }
@@ -65,7 +71,7 @@ bool Register(Side& side, std::string_view name, EventTarget& target, std::strin
                    std::string(funcname) + "]");
     return false;
   }
-  auto pair = std::make_shared<Pair>();
+  auto pair = std::make_unique<Pair>();
   pair->obj = &target;
   pair->funcname = std::string(funcname);
   pair->method = std::move(method);
@@ -82,32 +88,37 @@ void DeregisterAll(Side& side, EventTarget& target) {
     for (auto i = list.size(); i-- > 0;) {
       if (list[i]->obj == &target) {
         list[i]->live.store(false, std::memory_order_release);
+        side.retired.push_back(std::move(list[i]));
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
       }
     }
   }
 }
 
-// Caller holds the lock. The last handler takes the list by move; earlier ones copy.
-void QueueLocked(Side& side, std::string_view name, EventArgs&& args) {
+using HandlerList = std::vector<PairPtr>;
+
+// The handlers of a name, or none (logged). Caller holds the lock.
+const HandlerList* HandlersLocked(Side& side, std::string_view name) {
   auto it = side.events.find(name);
-  if (it == side.events.end()) {
-    Dbg::WARNING_MSG("Event::" + std::string(side.fireName) + ": event(" + std::string(name) + ") not found!");
-    return;
-  }
-  const auto& list = it->second;
+  if (it != side.events.end()) return &it->second;
+  Dbg::WARNING_MSG("Event::" + std::string(side.fireName) + ": event(" + std::string(name) + ") not found!");
+  return nullptr;
+}
+
+// Caller holds the lock. The last handler takes the list by move; earlier ones copy.
+void QueueLocked(Side& side, const HandlerList& list, EventArgs&& args) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (i + 1 == list.size()) {
-      side.fired.push_back(EventObj{list[i], std::move(args)});
+      side.fired.push_back(EventObj{list[i].get(), std::move(args)});
     } else {
-      side.fired.push_back(EventObj{list[i], args});
+      side.fired.push_back(EventObj{list[i].get(), args});
     }
   }
 }
 
 void Fire(Side& side, std::string_view name, EventArgs&& args) {
   std::lock_guard lock(side.lock);
-  QueueLocked(side, name, std::move(args));
+  if (const HandlerList* list = HandlersLocked(side, name)) QueueLocked(side, *list, std::move(args));
 }
 
 void Process(Side& side, bool honourPause) {
@@ -153,13 +164,15 @@ void Process(Side& side, bool honourPause) {
     }
   }
 
-  if (i < batch.size()) {
-    // Paused: what is left waits, in order, ahead of anything fired meanwhile
-    // (fires go to `fired`, so `doing` is still empty here).
+  {
     std::lock_guard lock(side.lock);
-    if (side.clearGeneration.load(std::memory_order_relaxed) == generation) {
+    if (i < batch.size() && side.clearGeneration.load(std::memory_order_relaxed) == generation) {
+      // Paused: what is left waits, in order, ahead of anything fired meanwhile
+      // (fires go to `fired`, so `doing` is still empty here).
       for (std::size_t k = i; k < batch.size(); ++k) side.doing.push_back(std::move(batch[k]));
     }
+    // No queued delivery can point at a retired handler any more (the batch is done).
+    if (!side.retired.empty() && side.fired.empty() && side.doing.empty()) side.retired.clear();
   }
   batch.clear();
 }
@@ -207,8 +220,16 @@ void Event::fireAll(std::string_view name, const EventArgs& args) {
 
 void Event::fireOutBatch(std::string_view name, std::span<EventArgs> batch) {
   auto& side = TheBus().out;
+  if (batch.empty()) return;
   std::lock_guard lock(side.lock);
-  for (auto& args : batch) QueueLocked(side, name, std::move(args));
+  const HandlerList* list = HandlersLocked(side, name);
+  if (!list) {
+    for (std::size_t i = 1; i < batch.size(); ++i) HandlersLocked(side, name);  // one warning per fire
+    return;
+  }
+  std::size_t needed = side.fired.size() + batch.size() * list->size();
+  if (needed > side.fired.capacity()) side.fired.reserve(std::max(needed, 2 * side.fired.capacity()));
+  for (auto& args : batch) QueueLocked(side, *list, std::move(args));
 }
 
 void Event::processOutEvents() { Process(TheBus().out, true); }
@@ -234,7 +255,10 @@ void Event::clear() {
   for (Side* side : {&bus.out, &bus.in}) {
     std::lock_guard lock(side->lock);
     for (auto& [name, list] : side->events)
-      for (auto& pair : list) pair->live.store(false, std::memory_order_release);
+      for (auto& pair : list) {
+        pair->live.store(false, std::memory_order_release);
+        side->retired.push_back(std::move(pair));
+      }
     side->events.clear();
   }
   clearFiredEvents();
