@@ -1,10 +1,15 @@
 #include "framework/Registration.h"
 
 #include "framework/Main.h"
+#include "framework/ThreadManager.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace Tessaro {
 
-void RegisterFrameworkComponents() { engine::ComponentRegistry::Instance().Register<Main>("Tessaro.Main"); }
+void RegisterFrameworkComponents() {
+  auto& registry = engine::ComponentRegistry::Instance();
+  registry.Register<Main>("Tessaro.Main");
+  registry.Register<ThreadManager>("Tessaro.ThreadManager");
+}
 
 }  // namespace Tessaro

@@ -4,6 +4,7 @@
 
 #include "framework/AppFacade.h"
 #include "framework/ManagerName.h"
+#include "framework/ThreadManager.h"
 #include "framework/Util.h"
 #include "net/NetworkManager.h"
 #include "resources/ResourceManager.h"
@@ -27,6 +28,7 @@ constexpr std::array kManagers{
     StartUpCommand::ManagerEntry{ManagerName::SDK, &Add<SDKManager>},
     StartUpCommand::ManagerEntry{ManagerName::Network, &Add<Tessaro::NetworkManager>},
     StartUpCommand::ManagerEntry{ManagerName::Resource, &Add<Tessaro::ResourceManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Thread, &Add<Tessaro::ThreadManager>},
 };
 
 }  // namespace
