@@ -39,6 +39,9 @@ struct PelloClientSettings {
   std::chrono::milliseconds connectTimeout{10000};
   // Used by the address-family check; the system resolver when empty.
   std::shared_ptr<net::Resolver> resolver;
+  // Reading pauses while this many deliveries wait on the bus (the scripts are
+  // behind, or the bus is paused); nothing is lost, the server waits.
+  std::size_t maxPendingEvents = 65536;
   // Slow-reply diagnostic (replies later than a second are logged).
   bool printLog = false;
 };
@@ -98,6 +101,7 @@ class PelloClient : public EventTarget,
   void OnPackets(net::GameConnection& connection, std::vector<net::Packet>& packets) override;
   void OnReadFailed(net::GameConnection& connection, const std::string& reason) override;
   void OnWriteFailed(net::GameConnection& connection, const std::string& error) override;
+  bool ReadBacklogged(net::GameConnection& connection) override;
 
   void RecordSend(int callId);
   void CheckReply(std::int16_t eventType, std::int32_t netCall);

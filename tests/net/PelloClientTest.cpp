@@ -352,6 +352,28 @@ TEST_F(PelloClientTest, ManySmallAndOneLargePacketArriveInOrder) {
   EXPECT_EQ(host_.seen.back().bytes, big);
 }
 
+TEST_F(PelloClientTest, ABackloggedBusPausesReadingAndLosesNothing) {
+  Pello::PelloClientSettings settings;
+  settings.maxPendingEvents = 10;
+  MakeClient(settings);
+  auto server = Connect("127.0.0.1", peer.port4());
+  ASSERT_TRUE(server);
+  std::string first, rest;
+  for (int i = 0; i < 20; ++i) first += EncodePacket({1, i, "p" + std::to_string(i)});
+  for (int i = 20; i < 200; ++i) rest += EncodePacket({1, i, "p" + std::to_string(i)});
+  ASSERT_TRUE(server->Send(first));
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (Event::pendingCount(Event::Direction::Out) < 20 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(server->Send(rest));
+  // Nobody drains: the client reads no further than the backlog allows.
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(Event::pendingCount(Event::Direction::Out), 20u);
+  ASSERT_TRUE(DrainUntil([&] { return host_.Packets() == 200; }));
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(host_.seen[1 + i].netCall, i);
+  EXPECT_EQ(host_.Count(false), 0u);
+}
+
 TEST_F(PelloClientTest, InboundSendRequestAndScriptResetClearTheBus) {
   MakeClient();
   auto server = Connect("127.0.0.1", peer.port4());
