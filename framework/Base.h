@@ -13,6 +13,9 @@
 #include "platform/engine/Object.h"
 
 namespace Tessaro {
+class LuaManager;
+class ResourceManager;
+class ThreadManager;
 class NetworkManager;
 }
 
@@ -22,6 +25,10 @@ class Base : public engine::Component {
 
   AppFacade* facade();
 
+  // The registered managers ("LuaManager", ...); none when absent.
+  Tessaro::LuaManager* LuaManager();
+  Tessaro::ResourceManager* ResManager();
+  Tessaro::ThreadManager* ThreadManager();
   // The framework network manager ("NetworkManager"); none when absent.
   Tessaro::NetworkManager* NetManager();
 
@@ -39,5 +46,8 @@ class Base : public engine::Component {
   }
 
   AppFacade* m_Facade = nullptr;
+  engine::Ref<Tessaro::LuaManager> m_LuaMgr;
+  engine::Ref<Tessaro::ResourceManager> m_ResMgr;
+  engine::Ref<Tessaro::ThreadManager> m_ThreadMgr;
   engine::Ref<Tessaro::NetworkManager> m_NetMgr;
 };

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "framework/AppFacade.h"
+#include "framework/GameManager.h"
+#include "framework/LuaManager.h"
 #include "framework/ManagerName.h"
 #include "framework/ThreadManager.h"
 #include "framework/Util.h"
@@ -26,9 +28,11 @@ using Tessaro::ManagerName;
 // that the Lua start-up asks for.
 constexpr std::array kManagers{
     StartUpCommand::ManagerEntry{ManagerName::SDK, &Add<SDKManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Lua, &Add<Tessaro::LuaManager>},
     StartUpCommand::ManagerEntry{ManagerName::Network, &Add<Tessaro::NetworkManager>},
     StartUpCommand::ManagerEntry{ManagerName::Resource, &Add<Tessaro::ResourceManager>},
     StartUpCommand::ManagerEntry{ManagerName::Thread, &Add<Tessaro::ThreadManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Game, &Add<Tessaro::GameManager>},
 };
 
 }  // namespace
