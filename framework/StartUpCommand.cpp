@@ -6,9 +6,11 @@
 #include "framework/GameManager.h"
 #include "framework/LuaManager.h"
 #include "framework/ManagerName.h"
+#include "framework/NotiConst.h"
 #include "framework/ThreadManager.h"
 #include "framework/Util.h"
 #include "net/NetworkManager.h"
+#include "net/SocketCommand.h"
 #include "resources/ResourceManager.h"
 #include "services/SDKManager.h"
 
@@ -42,7 +44,7 @@ std::span<const StartUpCommand::ManagerEntry> StartUpCommand::Managers() { retur
 void StartUpCommand::Execute(IMessage& message) {
   if (!Tessaro::Util::CheckEnvironment()) return;
   auto& facade = AppFacade::Instance();
-  // The framework socket's command is registered here under NotiConst::DISPATCH_MESSAGE
-  // ("DispatchMessage"), before any manager is added.
+  // Before any manager is added: the network manager hands its items to this command.
+  facade.RegisterCommand(NotiConst::DISPATCH_MESSAGE, CommandType::Of<SocketCommand>());
   for (const auto& entry : kManagers) entry.add(facade, entry.name);
 }

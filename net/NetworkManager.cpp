@@ -1,6 +1,7 @@
 #include "net/NetworkManager.h"
 
 #include "framework/AppFacade.h"
+#include "framework/CallMethod.h"
 #include "framework/NotiConst.h"
 #include "net/ByteBuffer.h"
 #include "platform/engine/Log.h"
@@ -28,6 +29,14 @@ void NetworkManager::Update() {
 void NetworkManager::OnDestroy() {
   if (socket) socket->OnRemove();
   engine::Log::Info("~NetworkManager was destroy");
+}
+
+void NetworkManager::OnInit() { Util::CallMethod("Network", "Start"); }
+
+void NetworkManager::Unload() { Util::CallMethod("Network", "Unload"); }
+
+std::vector<lua::Value> NetworkManager::CallMethod(std::string_view func, std::span<const lua::Value> args) {
+  return Util::CallMethod("Network", func, args);
 }
 
 void NetworkManager::AddEvent(int id, std::shared_ptr<ByteBuffer> buffer) {

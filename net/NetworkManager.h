@@ -8,12 +8,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "framework/Manager.h"
 #include "net/SocketClient.h"
+#include "platform/lua/Value.h"
 
 namespace Tessaro {
 
@@ -35,6 +37,12 @@ class NetworkManager : public Manager {
 
   // The socket client and its accumulator.
   void Init();
+
+  // "Network"."Start"() and "Network"."Unload"() in the scripts.
+  void OnInit();
+  void Unload();
+  // "Network".func(args...): the script's results, empty for none.
+  std::vector<lua::Value> CallMethod(std::string_view func, std::span<const lua::Value> args = {});
 
   // Queues an item for the scripts; any thread.
   static void AddEvent(int id, std::shared_ptr<ByteBuffer> buffer);

@@ -1,4 +1,4 @@
-#include "net/lua_bindings.h"
+#include "net/LuaBindings.h"
 
 #include <memory>
 #include <optional>
@@ -11,6 +11,7 @@
 #include "net/PelloClient.h"
 #include "net/Protocal.h"
 #include "net/UtilIPv6.h"
+#include "platform/lua/BindingList.h"
 #include "platform/lua/ByteArray.h"
 #include "platform/lua/Class.h"
 
@@ -21,6 +22,12 @@ using Pello::ByteString;
 using Pello::PelloClient;
 
 lua::ByteArray ToArray(std::vector<std::uint8_t> bytes) { return lua::ByteArray(std::move(bytes)); }
+
+// Script results as the scripts get them: an array, or nil for none.
+std::optional<std::vector<lua::Value>> Results(std::vector<lua::Value> values) {
+  if (values.empty()) return std::nullopt;
+  return values;
+}
 
 void BindPelloClient(lua::State& state) {
   lua::Class<PelloClient>(state, "Pello.PelloClient")
@@ -86,7 +93,13 @@ void BindByteBuffer(lua::State& state) {
 }
 
 void BindNetworkManager(lua::State& state) {
-  lua::Class<NetworkManager>(state, "Tessaro.NetworkManager")
+  lua::Class<NetworkManager, engine::Component>(state, "Tessaro.NetworkManager")
+      .Method("OnInit", &NetworkManager::OnInit)
+      .Method("Unload", &NetworkManager::Unload)
+      .Method("CallMethod",
+              [](NetworkManager& self, std::string func, lua::VarArgs args) {
+                return Results(self.CallMethod(func, args.values));
+              })
       .Static("AddEvent", [](int id, std::shared_ptr<ByteBuffer> buffer) { NetworkManager::AddEvent(id, std::move(buffer)); })
       .Method("SendConnect", &NetworkManager::SendConnect)
       .Method("SendMessage", &NetworkManager::SendMessage);
@@ -99,10 +112,12 @@ void BindNetworkManager(lua::State& state) {
 
 }  // namespace
 
-void RegisterNetBindings(lua::State& state) {
+void BindNet(lua::State& state) {
   BindPelloClient(state);
   BindByteBuffer(state);
   BindNetworkManager(state);
 }
+
+void RegisterNetLuaBindings() { lua::BindingList::Instance().Add("net", &BindNet); }
 
 }  // namespace Tessaro
