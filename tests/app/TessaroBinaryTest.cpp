@@ -29,11 +29,11 @@ bool Has(const Result& r, const std::string& text) { return r.output.find(text) 
 
 TEST(TessaroBinaryTest, RunsTheDefaultSceneForAFewFrames) {
   testsupport::TempDir root;
-  auto r = RunTessaro("run --root '" + root.str() + "' --frames 5 --fps 60");
+  auto r = RunTessaro("run --root '" + root.str() + "' --frames 10 --fps 60");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(Has(r, "[info] tessaro: running built-in default scene from ")) << r.output;
   EXPECT_TRUE(Has(r, "at 60 fps, channel 0\n")) << r.output;
-  EXPECT_TRUE(Has(r, "[info] tessaro: stopped after 5 frames")) << r.output;
+  EXPECT_TRUE(Has(r, "[info] tessaro: stopped after 10 frames")) << r.output;
   // An empty root has no update script: the Lua start stops there, and says so.
   EXPECT_TRUE(Has(r, "[error] Routine stopped by an exception: cannot find script 'Update/Patcher.lua'\n"))
       << r.output;

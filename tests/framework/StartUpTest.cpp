@@ -51,6 +51,7 @@ TEST_F(StartUpTest, StartUpAddsEveryManagerOnceInOrder) {
 
   facade.StartUp();
   EXPECT_FALSE(facade.HasCommand(NotiConst::START_UP));
+  EXPECT_TRUE(facade.HasCommand(NotiConst::DISPATCH_MESSAGE));
 
   // Every manager is a live component of the host object, added (and so woken) in table order.
   std::vector<std::string_view> onHost;
