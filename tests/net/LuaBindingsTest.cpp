@@ -9,8 +9,9 @@
 #include "net/Event.h"
 #include "net/NetworkManager.h"
 #include "net/PelloClient.h"
-#include "net/lua_bindings.h"
+#include "net/LuaBindings.h"
 #include "platform/engine/Engine.h"
+#include "platform/lua/EngineBindings.h"
 #include "tests/support/LuaStack.h"
 
 namespace {
@@ -20,7 +21,8 @@ class NetBindingsTest : public testsupport::LuaTest {
   NetBindingsTest() {
     Pello::Event::clear();
     Tessaro::NetworkManager::ResetForTests();
-    Tessaro::RegisterNetBindings(state);
+    lua::BindEngine(state);  // the network manager is a component
+    Tessaro::BindNet(state);
   }
   ~NetBindingsTest() override {
     state.Close();  // frees the scripts' objects (a client among them)
