@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -28,11 +29,14 @@ struct Side {
   std::atomic<std::uint64_t> clearGeneration{0};
   std::atomic<bool> draining{false};
   std::vector<EventObj> batch;  // the drain's working list, reused between drains
+  // Batches being built outside the lock: while any is, retired handlers stay.
+  std::size_t building = 0;
+  std::vector<std::vector<EventObj>> spare;  // emptied lists kept for the next batch
 };
 
 struct Bus {
-  Side out{"fireOut", "processOutEvents", {}, {}, {}, {}, {}, {}, {}, {}};
-  Side in{"fireIn", "processInEvents", {}, {}, {}, {}, {}, {}, {}, {}};
+  Side out{"fireOut", "processOutEvents", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  Side in{"fireIn", "processInEvents", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   std::atomic<bool> isPauseOut{false};
 };
 
@@ -172,7 +176,8 @@ void Process(Side& side, bool honourPause) {
       for (std::size_t k = i; k < batch.size(); ++k) side.doing.push_back(std::move(batch[k]));
     }
     // No queued delivery can point at a retired handler any more (the batch is done).
-    if (!side.retired.empty() && side.fired.empty() && side.doing.empty()) side.retired.clear();
+    if (!side.retired.empty() && side.fired.empty() && side.doing.empty() && side.building == 0)
+      side.retired.clear();
   }
   batch.clear();
 }
@@ -221,15 +226,44 @@ void Event::fireAll(std::string_view name, const EventArgs& args) {
 void Event::fireOutBatch(std::string_view name, std::span<EventArgs> batch) {
   auto& side = TheBus().out;
   if (batch.empty()) return;
-  std::lock_guard lock(side.lock);
-  const HandlerList* list = HandlersLocked(side, name);
-  if (!list) {
-    for (std::size_t i = 1; i < batch.size(); ++i) HandlersLocked(side, name);  // one warning per fire
-    return;
+  // The deliveries are built outside the lock, so a drain never waits for a whole
+  // read to be queued; they count as fired when the handlers are looked up.
+  std::vector<const Pair*> handlers;
+  std::vector<EventObj> staged;
+  std::uint64_t generation;
+  {
+    std::lock_guard lock(side.lock);
+    const HandlerList* list = HandlersLocked(side, name);
+    if (!list) {
+      for (std::size_t i = 1; i < batch.size(); ++i) HandlersLocked(side, name);  // one warning per fire
+      return;
+    }
+    if (list->empty()) return;
+    for (const auto& pair : *list) handlers.push_back(pair.get());
+    generation = side.clearGeneration.load(std::memory_order_relaxed);
+    ++side.building;
+    if (!side.spare.empty()) {
+      staged = std::move(side.spare.back());
+      side.spare.pop_back();
+    }
   }
-  std::size_t needed = side.fired.size() + batch.size() * list->size();
-  if (needed > side.fired.capacity()) side.fired.reserve(std::max(needed, 2 * side.fired.capacity()));
-  for (auto& args : batch) QueueLocked(side, *list, std::move(args));
+  staged.reserve(batch.size() * handlers.size());
+  for (auto& args : batch) {
+    for (std::size_t i = 0; i + 1 < handlers.size(); ++i) staged.push_back(EventObj{handlers[i], args});
+    staged.push_back(EventObj{handlers.back(), std::move(args)});
+  }
+  std::lock_guard lock(side.lock);
+  --side.building;
+  // A clear since the lookup drops what was fired before it.
+  if (side.clearGeneration.load(std::memory_order_relaxed) != generation) {
+    staged.clear();
+  } else if (side.fired.empty()) {
+    side.fired.swap(staged);
+  } else {
+    std::move(staged.begin(), staged.end(), std::back_inserter(side.fired));
+    staged.clear();
+  }
+  if (side.spare.size() < 2 && staged.capacity() > 0) side.spare.push_back(std::move(staged));
 }
 
 void Event::processOutEvents() { Process(TheBus().out, true); }
