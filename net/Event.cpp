@@ -263,7 +263,7 @@ void Event::fireOutBatch(std::string_view name, std::span<EventArgs> batch) {
     std::move(staged.begin(), staged.end(), std::back_inserter(side.fired));
     staged.clear();
   }
-  if (side.spare.size() < 2 && staged.capacity() > 0) side.spare.push_back(std::move(staged));
+  if (side.spare.empty() && staged.capacity() > 0) side.spare.push_back(std::move(staged));
 }
 
 void Event::processOutEvents() { Process(TheBus().out, true); }
