@@ -25,6 +25,7 @@ struct Side {
   std::vector<PairPtr> retired;
   std::vector<EventObj> fired;
   std::vector<EventObj> doing;  // held back by a pause; new fires go behind them
+  std::size_t queuedBytes = 0;  // byte-string payload of `fired` and `doing`
   // Bumped by clearFiredEvents so a drain in progress drops what it still holds.
   std::atomic<std::uint64_t> clearGeneration{0};
   std::atomic<bool> draining{false};
@@ -35,8 +36,8 @@ struct Side {
 };
 
 struct Bus {
-  Side out{"fireOut", "processOutEvents", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
-  Side in{"fireIn", "processInEvents", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  Side out{"fireOut", "processOutEvents", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  Side in{"fireIn", "processInEvents", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   std::atomic<bool> isPauseOut{false};
 };
 
@@ -101,6 +102,14 @@ void DeregisterAll(Side& side, EventTarget& target) {
 
 using HandlerList = std::vector<PairPtr>;
 
+// Byte-string bytes a delivery keeps alive.
+std::size_t PayloadBytes(const EventArgs& args) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (const auto* bytes = std::get_if<ByteString>(&args[i])) n += bytes->arraySize();
+  return n;
+}
+
 // The handlers of a name, or none (logged). Caller holds the lock.
 const HandlerList* HandlersLocked(Side& side, std::string_view name) {
   auto it = side.events.find(name);
@@ -111,6 +120,7 @@ const HandlerList* HandlersLocked(Side& side, std::string_view name) {
 
 // Caller holds the lock. The last handler takes the list by move; earlier ones copy.
 void QueueLocked(Side& side, const HandlerList& list, EventArgs&& args) {
+  side.queuedBytes += PayloadBytes(args) * list.size();
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (i + 1 == list.size()) {
       side.fired.push_back(EventObj{list[i].get(), std::move(args)});
@@ -138,6 +148,7 @@ void Process(Side& side, bool honourPause) {
   {
     std::lock_guard lock(side.lock);
     // Held deliveries first, then everything fired since, in firing order.
+    side.queuedBytes = 0;
     if (side.doing.empty()) {
       batch.swap(side.fired);
     } else {
@@ -173,7 +184,10 @@ void Process(Side& side, bool honourPause) {
     if (i < batch.size() && side.clearGeneration.load(std::memory_order_relaxed) == generation) {
       // Paused: what is left waits, in order, ahead of anything fired meanwhile
       // (fires go to `fired`, so `doing` is still empty here).
-      for (std::size_t k = i; k < batch.size(); ++k) side.doing.push_back(std::move(batch[k]));
+      for (std::size_t k = i; k < batch.size(); ++k) {
+        side.queuedBytes += PayloadBytes(batch[k].args);
+        side.doing.push_back(std::move(batch[k]));
+      }
     }
     // No queued delivery can point at a retired handler any more (the batch is done).
     if (!side.retired.empty() && side.fired.empty() && side.doing.empty() && side.building == 0)
@@ -248,7 +262,9 @@ void Event::fireOutBatch(std::string_view name, std::span<EventArgs> batch) {
     }
   }
   staged.reserve(batch.size() * handlers.size());
+  std::size_t bytes = 0;
   for (auto& args : batch) {
+    bytes += PayloadBytes(args) * handlers.size();
     for (std::size_t i = 0; i + 1 < handlers.size(); ++i) staged.push_back(EventObj{handlers[i], args});
     staged.push_back(EventObj{handlers.back(), std::move(args)});
   }
@@ -257,7 +273,10 @@ void Event::fireOutBatch(std::string_view name, std::span<EventArgs> batch) {
   // A clear since the lookup drops what was fired before it.
   if (side.clearGeneration.load(std::memory_order_relaxed) != generation) {
     staged.clear();
-  } else if (side.fired.empty()) {
+    bytes = 0;
+  }
+  side.queuedBytes += bytes;
+  if (side.fired.empty()) {
     side.fired.swap(staged);
   } else {
     std::move(staged.begin(), staged.end(), std::back_inserter(side.fired));
@@ -279,6 +298,7 @@ void Event::clearFiredEvents() {
     std::lock_guard lock(side->lock);
     side->fired.clear();
     side->doing.clear();
+    side->queuedBytes = 0;
     side->clearGeneration.fetch_add(1, std::memory_order_release);
   }
   bus.isPauseOut.store(false, std::memory_order_release);
@@ -300,6 +320,12 @@ void Event::clear() {
 
 void Event::monitor_Enter(Direction lock) { SideOf(lock).lock.lock(); }
 void Event::monitor_Exit(Direction lock) { SideOf(lock).lock.unlock(); }
+
+std::size_t Event::pendingBytes(Direction direction) {
+  Side& side = SideOf(direction);
+  std::lock_guard lock(side.lock);
+  return side.queuedBytes;
+}
 
 std::size_t Event::pendingCount(Direction direction) {
   Side& side = SideOf(direction);

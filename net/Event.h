@@ -77,6 +77,8 @@ class Event {
 
   // Deliveries fired and not yet made on a direction (held ones included).
   static std::size_t pendingCount(Direction direction);
+  // Byte-string bytes those deliveries hold (per delivery).
+  static std::size_t pendingBytes(Direction direction);
 };
 
 }  // namespace Pello

@@ -233,7 +233,8 @@ void PelloClient::OnWriteFailed(net::GameConnection& connection, const std::stri
 }
 
 bool PelloClient::ReadBacklogged(net::GameConnection&) {
-  return Event::pendingCount(Event::Direction::Out) >= settings_.maxPendingEvents;
+  return Event::pendingCount(Event::Direction::Out) >= settings_.maxPendingEvents ||
+         Event::pendingBytes(Event::Direction::Out) >= settings_.maxPendingBytes;
 }
 
 void PelloClient::RecordSend(int callId) {
