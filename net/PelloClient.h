@@ -43,7 +43,7 @@ struct PelloClientSettings {
   // behind, or the bus is paused); nothing is lost, the server waits.
   std::size_t maxPendingEvents = 65536;
   // ... or while their payloads reach this many bytes.
-  std::size_t maxPendingBytes = std::size_t{32} << 20;
+  std::size_t maxPendingBytes = std::size_t{64} << 20;
   // Slow-reply diagnostic (replies later than a second are logged).
   bool printLog = false;
 };
