@@ -38,6 +38,11 @@ class ScriptHostTest : public HostTest {
     Tessaro::BindFramework(*luaManager->lua);
     Tessaro::BindNet(*luaManager->lua);
   }
+  void TearDown() override {
+    if (luaManager && !luaManager->destroyed() && luaManager->hasState()) {
+      EXPECT_EQ(lua_gettop(state().raw()), 0) << "the Lua stack is not balanced";
+    }
+  }
   ~ScriptHostTest() override {
     // Scene first (the socket host destroys its client), then the state.
     engine.reset();
