@@ -1,6 +1,9 @@
 #include "framework/Base.h"
 
 #include "framework/Controller.h"
+#include "framework/ManagerName.h"
+#include "framework/ObjectPoolManager.h"
+#include "framework/TimerManager.h"
 
 AppFacade* Base::facade() {
   if (!m_Facade) m_Facade = &AppFacade::Instance();
@@ -13,4 +16,10 @@ void Base::RegisterMessage(IView* view, const std::vector<std::string>& messages
 
 void Base::RemoveMessage(IView* view, const std::vector<std::string>& messages) {
   if (!messages.empty()) Controller::Instance().RemoveViewCommand(view, messages);
+}
+
+Tessaro::TimerManager* Base::TimerManager() { return CachedManager(m_TimerMgr, Tessaro::ManagerName::Timer); }
+
+Tessaro::ObjectPoolManager* Base::ObjectPoolManager() {
+  return CachedManager(m_ObjPoolMgr, Tessaro::ManagerName::ObjectPool);
 }

@@ -12,11 +12,19 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
+namespace Tessaro {
+class ObjectPoolManager;
+class TimerManager;
+}  // namespace Tessaro
+
 class Base : public engine::Component {
  public:
   std::string_view className() const override { return "Base"; }
 
   AppFacade* facade();
+
+  Tessaro::TimerManager* TimerManager();
+  Tessaro::ObjectPoolManager* ObjectPoolManager();
 
   // Registers (or removes) the view for the message names; nothing for an empty list.
   void RegisterMessage(IView* view, const std::vector<std::string>& messages);
@@ -32,4 +40,6 @@ class Base : public engine::Component {
   }
 
   AppFacade* m_Facade = nullptr;
+  engine::Ref<Tessaro::TimerManager> m_TimerMgr;
+  engine::Ref<Tessaro::ObjectPoolManager> m_ObjPoolMgr;
 };

@@ -1,10 +1,28 @@
 #include "framework/Registration.h"
 
+#include "framework/CameraResolutionController.h"
+#include "framework/DebugManager.h"
+#include "framework/Fps.h"
 #include "framework/Main.h"
+#include "framework/ObjectPoolManager.h"
+#include "framework/SceneHelpers.h"
+#include "framework/TimerManager.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/EngineComponents.h"
 
 namespace Tessaro {
 
-void RegisterFrameworkComponents() { engine::ComponentRegistry::Instance().Register<Main>("Tessaro.Main"); }
+void RegisterFrameworkComponents() {
+  engine::RegisterEngineComponents();
+  auto& registry = engine::ComponentRegistry::Instance();
+  registry.Register<Main>("Tessaro.Main");
+  registry.Register<ObjectPoolManager>(std::string(ObjectPoolManager::kClassName));
+  registry.Register<TimerManager>(std::string(TimerManager::kClassName));
+  registry.Register<DebugManager>("DebugManager");
+  registry.Register<Fps>("Fps");
+  registry.Register<CameraResolutionController>("CameraResolutionController");
+  registry.Register<CamerSize>("CamerSize");
+  registry.Register<NotDes>("NotDes");
+}
 
 }  // namespace Tessaro

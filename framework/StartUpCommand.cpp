@@ -4,6 +4,8 @@
 
 #include "framework/AppFacade.h"
 #include "framework/ManagerName.h"
+#include "framework/ObjectPoolManager.h"
+#include "framework/TimerManager.h"
 #include "framework/Util.h"
 #include "services/SDKManager.h"
 
@@ -23,6 +25,8 @@ using Tessaro::ManagerName;
 // that the Lua start-up asks for.
 constexpr std::array kManagers{
     StartUpCommand::ManagerEntry{ManagerName::SDK, &Add<SDKManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Timer, &Add<Tessaro::TimerManager>},
+    StartUpCommand::ManagerEntry{ManagerName::ObjectPool, &Add<Tessaro::ObjectPoolManager>},
 };
 
 }  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// Render targets as CPU images. Nothing draws to a screen: a camera renders into a
+// render texture (or nowhere), and image steps copy between them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+
+class RenderTexture final : public Object {
+ public:
+  static constexpr std::string_view kTypeName = "RenderTexture";
+  // Sizes below 1 are raised to 1, as a graphics device would refuse an empty target.
+  RenderTexture(int width, int height, int depth);
+  std::string_view className() const override { return kTypeName; }
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int depth() const { return depth_; }
+
+  // RGBA8 pixels, bottom row first.
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  Color GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, Color c);
+  void Clear(Color c);
+
+  // A target owned by the running engine until ReleaseTemporary destroys it.
+  static RenderTexture* GetTemporary(int width, int height, int depthBuffer = 0);
+  static void ReleaseTemporary(RenderTexture* texture);
+
+ private:
+  int width_;
+  int height_;
+  int depth_;
+  std::vector<uint8_t> pixels_;
+};
+
+// Image copies between targets. A null destination is the screen, which the
+// headless engine does not keep.
+struct Graphics {
+  // Nearest-pixel copy scaled to the destination's size.
+  static void Blit(const RenderTexture* source, RenderTexture* destination);
+};
+
+}  // namespace engine
