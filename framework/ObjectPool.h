@@ -3,6 +3,7 @@
 // run when an element is taken out or put back. The pool never makes elements;
 // callers release what they made and take it out again later.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -27,7 +28,8 @@ class ObjectPool {
     return static_cast<int>(known_.size());
   }
   int countInactive() const { return static_cast<int>(m_Stack.size()); }
-  int countActive() const { return countAll() - countInactive(); }
+  // An element released twice sits on the stack twice: never below zero.
+  int countActive() const { return std::max(0, countAll() - countInactive()); }
 
   // The most recently released element. Throws std::out_of_range on an empty pool.
   std::shared_ptr<T> Get() {
