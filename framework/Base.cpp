@@ -3,6 +3,7 @@
 #include "framework/Controller.h"
 #include "framework/ManagerName.h"
 #include "framework/ObjectPoolManager.h"
+#include "framework/SoundManager.h"
 #include "framework/TimerManager.h"
 
 AppFacade* Base::facade() {
@@ -17,6 +18,8 @@ void Base::RegisterMessage(IView* view, const std::vector<std::string>& messages
 void Base::RemoveMessage(IView* view, const std::vector<std::string>& messages) {
   if (!messages.empty()) Controller::Instance().RemoveViewCommand(view, messages);
 }
+
+Tessaro::SoundManager* Base::SoundManager() { return CachedManager(m_SoundMgr, Tessaro::ManagerName::Sound); }
 
 Tessaro::TimerManager* Base::TimerManager() { return CachedManager(m_TimerMgr, Tessaro::ManagerName::Timer); }
 

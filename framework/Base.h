@@ -14,6 +14,7 @@
 
 namespace Tessaro {
 class ObjectPoolManager;
+class SoundManager;
 class TimerManager;
 }  // namespace Tessaro
 
@@ -23,6 +24,7 @@ class Base : public engine::Component {
 
   AppFacade* facade();
 
+  Tessaro::SoundManager* SoundManager();
   Tessaro::TimerManager* TimerManager();
   Tessaro::ObjectPoolManager* ObjectPoolManager();
 
@@ -40,6 +42,7 @@ class Base : public engine::Component {
   }
 
   AppFacade* m_Facade = nullptr;
+  engine::Ref<Tessaro::SoundManager> m_SoundMgr;
   engine::Ref<Tessaro::TimerManager> m_TimerMgr;
   engine::Ref<Tessaro::ObjectPoolManager> m_ObjPoolMgr;
 };

@@ -6,6 +6,7 @@
 #include "framework/Main.h"
 #include "framework/ObjectPoolManager.h"
 #include "framework/SceneHelpers.h"
+#include "framework/SoundManager.h"
 #include "framework/TimerManager.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/EngineComponents.h"
@@ -17,6 +18,7 @@ void RegisterFrameworkComponents() {
   auto& registry = engine::ComponentRegistry::Instance();
   registry.Register<Main>("Tessaro.Main");
   registry.Register<ObjectPoolManager>(std::string(ObjectPoolManager::kClassName));
+  registry.Register<SoundManager>(std::string(SoundManager::kClassName));
   registry.Register<TimerManager>(std::string(TimerManager::kClassName));
   registry.Register<DebugManager>("DebugManager");
   registry.Register<Fps>("Fps");

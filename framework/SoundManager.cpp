@@ -4,7 +4,6 @@
 
 #include "framework/AppConst.h"
 #include "framework/ManagerName.h"
-#include "framework/UtilMemory.h"
 #include "platform/engine/AsciiCase.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -12,6 +11,10 @@
 #include "platform/gui/UIPackage.h"
 #include "resources/BundleUri.h"
 #include "resources/ResourceManager.h"
+#if __has_include("framework/UtilPlatform.h")
+#include "framework/UtilPlatform.h"
+#define TESSARO_HAS_CLEAR_MEMORY 1
+#endif
 
 namespace Tessaro {
 
@@ -111,7 +114,9 @@ void SoundManager::StopBacksound() {
   if (!source || !source->clip()) return;
   source->Stop();
   source->setClip(nullptr);
+#ifdef TESSARO_HAS_CLEAR_MEMORY
   Util::ClearMemory();
+#endif
 }
 
 bool SoundManager::IsBackSound(const std::string& path) const {

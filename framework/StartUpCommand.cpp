@@ -5,8 +5,10 @@
 #include "framework/AppFacade.h"
 #include "framework/ManagerName.h"
 #include "framework/ObjectPoolManager.h"
+#include "framework/SoundManager.h"
 #include "framework/TimerManager.h"
 #include "framework/Util.h"
+#include "resources/ResourceManager.h"
 #include "services/SDKManager.h"
 
 namespace {
@@ -25,7 +27,9 @@ using Tessaro::ManagerName;
 // that the Lua start-up asks for.
 constexpr std::array kManagers{
     StartUpCommand::ManagerEntry{ManagerName::SDK, &Add<SDKManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Sound, &Add<Tessaro::SoundManager>},
     StartUpCommand::ManagerEntry{ManagerName::Timer, &Add<Tessaro::TimerManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Resource, &Add<Tessaro::ResourceManager>},
     StartUpCommand::ManagerEntry{ManagerName::ObjectPool, &Add<Tessaro::ObjectPoolManager>},
 };
 

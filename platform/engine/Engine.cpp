@@ -403,8 +403,13 @@ void Engine::Destroy(Object* object) {
       if (it != roots_.end()) {
         entry.object = std::move(*it);
         roots_.erase(it);
+      } else if (auto owned = std::find_if(assets_.begin(), assets_.end(), [&](auto& p) { return p.get() == so; });
+                 owned != assets_.end()) {
+        // A template the engine adopted (from an unloaded bundle) is freed like any asset.
+        entry.object = std::move(*owned);
+        assets_.erase(owned);
       }
-      // A detached root stays with its creator; it is only marked.
+      // Any other detached root stays with its creator; it is only marked.
     }
   } else if (auto* c = dynamic_cast<Component*>(object)) {
     if (dynamic_cast<Transform*>(c)) {

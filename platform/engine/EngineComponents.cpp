@@ -1,5 +1,6 @@
 #include "platform/engine/EngineComponents.h"
 
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/ComponentRegistry.h"
 
@@ -7,6 +8,7 @@ namespace engine {
 
 void RegisterEngineComponents() {
   auto& registry = ComponentRegistry::Instance();
+  registry.Register<AudioSource>("AudioSource");
   registry.Register<Camera>("Camera");
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Image.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
@@ -23,9 +24,11 @@ class RenderTexture final : public Object {
   int depth() const { return depth_; }
 
   // RGBA8 pixels, bottom row first.
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
-  Color GetPixel(int x, int y) const;
-  void SetPixel(int x, int y, Color c);
+  const ImageRGBA8& image() const { return image_; }
+  ImageRGBA8& image() { return image_; }
+  // Outside the target: transparent black, and writes are dropped.
+  Color GetPixel(int x, int y) const { return image_.GetPixel(x, y); }
+  void SetPixel(int x, int y, Color c) { image_.SetPixel(x, y, c); }
   void Clear(Color c);
 
   // A target owned by the running engine until ReleaseTemporary destroys it.
@@ -36,7 +39,7 @@ class RenderTexture final : public Object {
   int width_;
   int height_;
   int depth_;
-  std::vector<uint8_t> pixels_;
+  ImageRGBA8 image_;
 };
 
 // Image copies between targets. A null destination is the screen, which the

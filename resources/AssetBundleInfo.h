@@ -1,0 +1,18 @@
+#pragma once
+// An open bundle as the resource manager records it, with its reference count.
+
+#include "platform/engine/AssetBundle.h"
+#include "platform/engine/Object.h"
+
+namespace Tessaro {
+
+class AssetBundleInfo {
+ public:
+  explicit AssetBundleInfo(engine::AssetBundle* assetBundle) : m_AssetBundle(assetBundle) {}
+
+  // Empty once the bundle has been closed, by this manager or by anyone else.
+  engine::Ref<engine::AssetBundle> m_AssetBundle;
+  int m_ReferencedCount = 0;
+};
+
+}  // namespace Tessaro
