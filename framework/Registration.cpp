@@ -5,6 +5,7 @@
 #include "framework/Fps.h"
 #include "framework/Main.h"
 #include "framework/ObjectPoolManager.h"
+#include "framework/PanelManager.h"
 #include "framework/SceneHelpers.h"
 #include "framework/SoundManager.h"
 #include "framework/TimerManager.h"
@@ -18,6 +19,7 @@ void RegisterFrameworkComponents() {
   auto& registry = engine::ComponentRegistry::Instance();
   registry.Register<Main>("Tessaro.Main");
   registry.Register<ObjectPoolManager>(std::string(ObjectPoolManager::kClassName));
+  registry.Register<PanelManager>(std::string(PanelManager::kClassName));
   registry.Register<SoundManager>(std::string(SoundManager::kClassName));
   registry.Register<TimerManager>(std::string(TimerManager::kClassName));
   registry.Register<DebugManager>("DebugManager");

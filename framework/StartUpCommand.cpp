@@ -5,6 +5,7 @@
 #include "framework/AppFacade.h"
 #include "framework/ManagerName.h"
 #include "framework/ObjectPoolManager.h"
+#include "framework/PanelManager.h"
 #include "framework/SoundManager.h"
 #include "framework/TimerManager.h"
 #include "framework/Util.h"
@@ -27,6 +28,7 @@ using Tessaro::ManagerName;
 // that the Lua start-up asks for.
 constexpr std::array kManagers{
     StartUpCommand::ManagerEntry{ManagerName::SDK, &Add<SDKManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Panel, &Add<Tessaro::PanelManager>},
     StartUpCommand::ManagerEntry{ManagerName::Sound, &Add<Tessaro::SoundManager>},
     StartUpCommand::ManagerEntry{ManagerName::Timer, &Add<Tessaro::TimerManager>},
     StartUpCommand::ManagerEntry{ManagerName::Resource, &Add<Tessaro::ResourceManager>},
