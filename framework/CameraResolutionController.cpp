@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/engine/Graphics.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/SceneTree.h"

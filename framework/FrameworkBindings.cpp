@@ -6,12 +6,14 @@
 #include <string>
 
 #include "framework/GlobalData.h"
+#include "framework/GlobalFunc.h"
 #include "framework/ObjectPoolManager.h"
 #include "framework/PanelManager.h"
 #include "framework/PoolFront.h"
 #include "framework/ScriptTimerTarget.h"
 #include "framework/SoundManager.h"
 #include "framework/TimerInfo.h"
+#include "framework/TestObjectClass.h"
 #include "framework/TimerManager.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/AudioSource.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Role states by name, a time formatter and a sample record.
+// Role states and their lookup by name.
 
 #include <cstdint>
 #include <string>
@@ -26,26 +26,3 @@ struct GlobalData {
   // for by name are mapped; every other text gives 0 (Idle).
   static int GetRoleState(std::string_view stateName);
 };
-
-struct GlobalFunc {
-  // "hh:mm:ss"; hours are not limited to two digits. Negative input is formatted
-  // as "-" and the time of its magnitude; NaN and infinities give "00:00:00".
-  static std::string SecondToTime(float second);
-};
-
-namespace Tessaro {
-
-class TestObjectClass {
- public:
-  TestObjectClass(std::string name, int value1, float value2)
-      : name(std::move(name)), value1(value1), value2(value2) {}
-
-  // "name={0} value1={1} = value2={2}"
-  std::string ToString() const;
-
-  std::string name;
-  int value1;
-  float value2;
-};
-
-}  // namespace Tessaro

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Graphics.h"
 #include "platform/engine/RenderLoop.h"
 #include "platform/engine/SceneObject.h"
 

@@ -42,11 +42,4 @@ class RenderTexture final : public Object {
   ImageRGBA8 image_;
 };
 
-// Image copies between targets. A null destination is the screen, which the
-// headless engine does not keep.
-struct Graphics {
-  // Nearest-pixel copy scaled to the destination's size.
-  static void Blit(const RenderTexture* source, RenderTexture* destination);
-};
-
 }  // namespace engine

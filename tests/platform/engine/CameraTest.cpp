@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Gui.h"
 #include "platform/engine/RenderLoop.h"
+#include "platform/engine/Graphics.h"
 #include "platform/engine/RenderTexture.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "framework/SceneHelpers.h"
+#include "framework/NotDes.h"
 
 #include "platform/engine/Engine.h"
 
