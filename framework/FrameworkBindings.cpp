@@ -40,13 +40,13 @@ std::shared_ptr<TimerInfo> NewTimerInfo(std::string className, lua::Value target
 }  // namespace
 
 void BindPoolsPanelsTimersSound(lua::State& state) {
-  lua::Class<engine::AudioClip>(state, "AudioClip")
+  lua::Class<engine::AudioClip>(state, "engine.AudioClip")
       .Property("name", [](const engine::AudioClip& c) { return c.name(); })
       .Property("length", &engine::AudioClip::length)
       .Property("channels", &engine::AudioClip::channels)
       .Property("frequency", &engine::AudioClip::frequency);
 
-  lua::Class<engine::AudioSource>(state, "AudioSource")
+  lua::Class<engine::AudioSource>(state, "engine.AudioSource")
       .Property("clip", &engine::AudioSource::clip, &engine::AudioSource::setClip)
       .Property("loop", &engine::AudioSource::loop, &engine::AudioSource::setLoop)
       .Property("volume", &engine::AudioSource::volume, &engine::AudioSource::setVolume)

@@ -27,7 +27,7 @@ class FrameworkBindingsTest : public testsupport::BundleHostTest {
     Tessaro::BindPoolsPanelsTimersSound(state);
     Tessaro::BindDebugHelpers(state);
     // Scene objects as the engine bindings give them to scripts.
-    lua::Class<engine::SceneObject>(state, "SceneObject")
+    lua::Class<engine::SceneObject>(state, "engine.SceneObject")
         .Property("name", [](const engine::SceneObject& o) { return o.name(); })
         .Property("activeSelf", &engine::SceneObject::activeSelf);
   }

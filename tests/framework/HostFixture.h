@@ -12,6 +12,7 @@
 #include "framework/Registration.h"
 #include "platform/device/JavaBridge.h"
 #include "platform/engine/Engine.h"
+#include "platform/gui/UIPackage.h"
 #include "services/Registration.h"
 #include "services/SDKManager.h"
 
@@ -23,6 +24,7 @@ inline void ResetHost() {
   Tessaro::Util::SetScriptMethodCaller(nullptr);
   Tessaro::SetTextHandlingSwitch(nullptr);
   device::JavaBridge::Install(nullptr);
+  gui::UIPackage::RemoveAllPackages();
 }
 
 class HostTest : public testing::Test {
