@@ -1,14 +1,15 @@
 #include "framework/Registration.h"
 
+#include "framework/CamerSize.h"
 #include "framework/CameraResolutionController.h"
 #include "framework/DebugManager.h"
 #include "framework/Fps.h"
 #include "framework/Main.h"
+#include "framework/NotDes.h"
 #include "framework/ObjectPoolManager.h"
 #include "framework/PanelManager.h"
-#include "framework/CamerSize.h"
-#include "framework/NotDes.h"
 #include "framework/SoundManager.h"
+#include "framework/ThreadManager.h"
 #include "framework/TimerManager.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/EngineComponents.h"
@@ -19,6 +20,7 @@ void RegisterFrameworkComponents() {
   engine::RegisterEngineComponents();
   auto& registry = engine::ComponentRegistry::Instance();
   registry.Register<Main>("Tessaro.Main");
+  registry.Register<ThreadManager>("Tessaro.ThreadManager");
   registry.Register<ObjectPoolManager>(std::string(ObjectPoolManager::kClassName));
   registry.Register<PanelManager>(std::string(PanelManager::kClassName));
   registry.Register<SoundManager>(std::string(SoundManager::kClassName));

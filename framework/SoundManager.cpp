@@ -4,6 +4,7 @@
 
 #include "framework/AppConst.h"
 #include "framework/ManagerName.h"
+#include "framework/UtilPlatform.h"
 #include "platform/engine/AsciiCase.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -11,10 +12,6 @@
 #include "platform/gui/UIPackage.h"
 #include "resources/BundleUri.h"
 #include "resources/ResourceManager.h"
-#if __has_include("framework/UtilPlatform.h")
-#include "framework/UtilPlatform.h"
-#define TESSARO_HAS_CLEAR_MEMORY 1
-#endif
 
 namespace Tessaro {
 
@@ -114,9 +111,7 @@ void SoundManager::StopBacksound() {
   if (!source || !source->clip()) return;
   source->Stop();
   source->setClip(nullptr);
-#ifdef TESSARO_HAS_CLEAR_MEMORY
   Util::ClearMemory();
-#endif
 }
 
 bool SoundManager::IsBackSound(const std::string& path) const {

@@ -8,6 +8,7 @@
 #include "framework/PanelManager.h"
 #include "framework/SoundManager.h"
 #include "framework/TimerManager.h"
+#include "framework/ThreadManager.h"
 #include "framework/Util.h"
 #include "resources/ResourceManager.h"
 #include "services/SDKManager.h"
@@ -32,6 +33,7 @@ constexpr std::array kManagers{
     StartUpCommand::ManagerEntry{ManagerName::Sound, &Add<Tessaro::SoundManager>},
     StartUpCommand::ManagerEntry{ManagerName::Timer, &Add<Tessaro::TimerManager>},
     StartUpCommand::ManagerEntry{ManagerName::Resource, &Add<Tessaro::ResourceManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Thread, &Add<Tessaro::ThreadManager>},
     StartUpCommand::ManagerEntry{ManagerName::ObjectPool, &Add<Tessaro::ObjectPoolManager>},
 };
 
