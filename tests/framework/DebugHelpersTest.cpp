@@ -126,27 +126,27 @@ TEST_F(ResolutionTest, RendersThroughAReducedTargetEachFrame) {
   spy->seen = &seen;
 
   Engine().Tick(0.02f);
-  auto* target = controller->targetRenderTexutre.get();
-  ASSERT_NE(target, nullptr);
+  engine::Ref<engine::RenderTexture> target = controller->targetRenderTexutre;
+  ASSERT_TRUE(target);
   EXPECT_EQ(target->width(), 1344);  // single precision: 1920 x 0.7
   EXPECT_EQ(target->height(), 756);
   EXPECT_EQ(target->depth(), 24);
-  EXPECT_EQ(seen, target) << "the camera renders into the target";
+  EXPECT_EQ(seen, target.get()) << "the camera renders into the target";
   EXPECT_EQ(camera->targetTexture(), nullptr) << "taken off after the render";
 
   Engine().Tick(0.02f);
-  EXPECT_EQ(controller->targetRenderTexutre.get(), target) << "kept while the factor stays";
+  EXPECT_EQ(controller->targetRenderTexutre, target) << "kept while the factor stays";
 
   controller->m_RTScaleFactor = 0.5f;
   Engine().Tick(0.02f);
-  EXPECT_TRUE(target->destroyed()) << "the old target is released";
+  EXPECT_FALSE(target) << "the old target is released";
   ASSERT_TRUE(controller->targetRenderTexutre);
   EXPECT_EQ(controller->targetRenderTexutre->width(), 960);
 
-  auto* last = controller->targetRenderTexutre.get();
+  engine::Ref<engine::RenderTexture> last = controller->targetRenderTexutre;
   Engine().Destroy(controller);
   Engine().Tick(0.02f);
-  EXPECT_TRUE(last->destroyed());
+  EXPECT_FALSE(last);
 }
 
 TEST_F(ResolutionTest, FactorOneHoldsNoTargetAndLeavesTheCameraAlone) {

@@ -89,8 +89,9 @@ TEST(CameraTest, HooksRunInOrderAndImageStepsChain) {
   EXPECT_EQ(second->sources[0], first->destinations[0]);
   EXPECT_EQ(second->destinations[0], target);
   EXPECT_EQ(target->GetPixel(4, 4), (Color{0, 1, 0, 1})) << "the drawn picture reached the target";
+  Ref<RenderTexture> drawn(first->sources[0]);
   engine.Tick(0.02f);
-  EXPECT_TRUE(first->sources[0]->destroyed()) << "intermediates are released";
+  EXPECT_FALSE(drawn) << "intermediates are released";
 }
 
 TEST(CameraTest, FrameRendersCamerasAndRecordsTheGuiPass) {
@@ -124,7 +125,7 @@ TEST(RenderTextureTest, SizesAndBlit) {
   EXPECT_EQ(small->GetPixel(0, 0), (Color{0, 0, 1, 1}));
   Graphics::Blit(big, nullptr);  // the screen: nothing kept, nothing breaks
   RenderTexture::ReleaseTemporary(big);
-  EXPECT_TRUE(big->destroyed());
+  EXPECT_TRUE(big->destroyed()) << "at once; the memory goes at the end of the frame";
 }
 
 }  // namespace
