@@ -8,10 +8,14 @@
 #include "app/DefaultScene.h"
 #include "framework/AppConst.h"
 #include "framework/ChannelTable.h"
+#include "framework/LuaBindings.h"
 #include "framework/Registration.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneTree.h"
+#include "resources/LuaBindings.h"
+#include "resources/Registration.h"
+#include "services/LuaBindings.h"
 #include "services/Registration.h"
 #include "services/SDKManager.h"
 
@@ -35,7 +39,15 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
 
 void RegisterComponents() {
   Tessaro::RegisterFrameworkComponents();
+  Tessaro::RegisterResourcesComponents();
   Tessaro::RegisterServicesComponents();
+}
+
+void RegisterLuaBindings() {
+  // Library order: a library's classes may derive from those bound before it.
+  Tessaro::RegisterFrameworkLuaBindings();
+  Tessaro::RegisterResourcesLuaBindings();
+  Tessaro::RegisterServicesLuaBindings();
 }
 
 int Run(const RunArguments& args) {
@@ -48,6 +60,7 @@ int Run(const RunArguments& args) {
   }
 
   RegisterComponents();
+  RegisterLuaBindings();
   engine::Engine engine(root.info);
   // Off Android nothing reports a channel; the command line stands in for the SDK.
   if (args.channel) SDKManager::currentChannel = Tessaro::SdkIndexOfChannel(*args.channel);

@@ -8,6 +8,8 @@ namespace app {
 
 // Registers the component classes of every library.
 void RegisterComponents();
+// Adds every library's script-facing API to the binding list the Lua manager binds.
+void RegisterLuaBindings();
 
 int Run(const RunArguments& args);
 

@@ -1,15 +1,24 @@
 #include "framework/Base.h"
 
 #include "framework/Controller.h"
+#include "framework/LuaManager.h"
 #include "framework/ManagerName.h"
 #include "framework/ObjectPoolManager.h"
 #include "framework/SoundManager.h"
+#include "framework/ThreadManager.h"
 #include "framework/TimerManager.h"
+#include "resources/ResourceManager.h"
 
 AppFacade* Base::facade() {
   if (!m_Facade) m_Facade = &AppFacade::Instance();
   return m_Facade;
 }
+
+Tessaro::LuaManager* Base::LuaManager() { return CachedManager(m_LuaMgr, Tessaro::ManagerName::Lua); }
+
+Tessaro::ResourceManager* Base::ResManager() { return CachedManager(m_ResMgr, Tessaro::ManagerName::Resource); }
+
+Tessaro::ThreadManager* Base::ThreadManager() { return CachedManager(m_ThreadMgr, Tessaro::ManagerName::Thread); }
 
 void Base::RegisterMessage(IView* view, const std::vector<std::string>& messages) {
   if (!messages.empty()) Controller::Instance().RegisterViewCommand(view, messages);

@@ -16,6 +16,9 @@ namespace Tessaro {
 class ObjectPoolManager;
 class SoundManager;
 class TimerManager;
+class LuaManager;
+class ResourceManager;
+class ThreadManager;
 }  // namespace Tessaro
 
 class Base : public engine::Component {
@@ -27,6 +30,10 @@ class Base : public engine::Component {
   Tessaro::SoundManager* SoundManager();
   Tessaro::TimerManager* TimerManager();
   Tessaro::ObjectPoolManager* ObjectPoolManager();
+  // The registered managers ("LuaManager", ...); none when absent.
+  Tessaro::LuaManager* LuaManager();
+  Tessaro::ResourceManager* ResManager();
+  Tessaro::ThreadManager* ThreadManager();
 
   // Registers (or removes) the view for the message names; nothing for an empty list.
   void RegisterMessage(IView* view, const std::vector<std::string>& messages);
@@ -45,4 +52,7 @@ class Base : public engine::Component {
   engine::Ref<Tessaro::SoundManager> m_SoundMgr;
   engine::Ref<Tessaro::TimerManager> m_TimerMgr;
   engine::Ref<Tessaro::ObjectPoolManager> m_ObjPoolMgr;
+  engine::Ref<Tessaro::LuaManager> m_LuaMgr;
+  engine::Ref<Tessaro::ResourceManager> m_ResMgr;
+  engine::Ref<Tessaro::ThreadManager> m_ThreadMgr;
 };

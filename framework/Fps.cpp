@@ -5,13 +5,23 @@
 
 #include <cmath>
 
+#include "framework/AppFacade.h"
+#include "framework/LuaManager.h"
+#include "framework/ManagerName.h"
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/RenderLoop.h"
 #include "platform/engine/SceneTree.h"
 #include "platform/engine/SystemInfo.h"
 #include "platform/engine/Transform.h"
 
-std::pair<int64_t, int64_t> Fps::ScriptHeap() { return {0, 0}; }
+std::pair<int64_t, int64_t> Fps::ScriptHeap() {
+  // Lua reports one figure, the memory in use; the heap is no larger than that.
+  auto* lua = AppFacade::Instance().GetManager<Tessaro::LuaManager>(Tessaro::ManagerName::Lua);
+  if (!lua || !lua->hasState()) return {0, 0};
+  const int64_t kb = lua_gc(lua->state().raw(), LUA_GCCOUNT, 0);
+  return {kb, kb};
+}
 
 void Fps::Start() { m_gsProfileInfo = engine::GuiStyle{}; }
 

@@ -1,7 +1,8 @@
 #pragma once
 // An on-screen profile overlay: device facts, frame rate, position and memory,
 // rebuilt every frame and drawn as one label in the GUI pass. The two script-heap
-// lines give the Lua heap (there is no managed heap in this host).
+// lines give the Lua state's memory (there is no managed heap in this host; 0
+// before the Lua state exists).
 
 #include <cstdint>
 #include <utility>

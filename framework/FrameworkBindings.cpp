@@ -40,13 +40,12 @@ std::shared_ptr<TimerInfo> NewTimerInfo(std::string className, lua::Value target
 }  // namespace
 
 void BindPoolsPanelsTimersSound(lua::State& state) {
-  lua::Class<engine::AudioClip>(state, "engine.AudioClip")
-      .Property("name", [](const engine::AudioClip& c) { return c.name(); })
-      .Property("length", &engine::AudioClip::length)
+  lua::Class<engine::AudioClip, engine::Object>(state, "engine.AudioClip")
+    .Property("length", &engine::AudioClip::length)
       .Property("channels", &engine::AudioClip::channels)
       .Property("frequency", &engine::AudioClip::frequency);
 
-  lua::Class<engine::AudioSource>(state, "engine.AudioSource")
+  lua::Class<engine::AudioSource, engine::Component>(state, "engine.AudioSource")
       .Property("clip", &engine::AudioSource::clip, &engine::AudioSource::setClip)
       .Property("loop", &engine::AudioSource::loop, &engine::AudioSource::setLoop)
       .Property("volume", &engine::AudioSource::volume, &engine::AudioSource::setVolume)
@@ -57,7 +56,7 @@ void BindPoolsPanelsTimersSound(lua::State& state) {
   // The pool itself offers scripts nothing beyond being handed back and forth.
   lua::Class<SceneObjectPool>(state, "Tessaro.SceneObjectPool");
 
-  lua::Class<ObjectPoolManager>(state, "Tessaro.ObjectPoolManager")
+  lua::Class<ObjectPoolManager, engine::Component>(state, "Tessaro.ObjectPoolManager")
       .Method("CreatePool",
               [](ObjectPoolManager& m, const std::string& poolName, int initSize, int maxSize,
                  engine::SceneObject* prefab) { return m.CreatePool(poolName, initSize, maxSize, prefab); })
@@ -74,7 +73,7 @@ void BindPoolsPanelsTimersSound(lua::State& state) {
       .Field("delete", &TimerInfo::delete_)
       .Field("className", &TimerInfo::className);
 
-  lua::Class<TimerManager>(state, "Tessaro.TimerManager")
+  lua::Class<TimerManager, engine::Component>(state, "Tessaro.TimerManager")
       .Method("StartTimer", &TimerManager::StartTimer)
       .Method("StopTimer", &TimerManager::StopTimer)
       .Method("AddTimerEvent", &TimerManager::AddTimerEvent)
@@ -83,14 +82,14 @@ void BindPoolsPanelsTimersSound(lua::State& state) {
       .Method("ResumeTimerEvent", &TimerManager::ResumeTimerEvent)
       .Property("Interval", &TimerManager::Interval, &TimerManager::setInterval);
 
-  lua::Class<PanelManager>(state, "Tessaro.PanelManager")
+  lua::Class<PanelManager, engine::Component>(state, "Tessaro.PanelManager")
       .Method("CreatePanel",
               [](PanelManager& m, const std::string& name, std::optional<PanelManager::PanelCallback> func) {
                 m.CreatePanel(name, func.value_or(PanelManager::PanelCallback{}));
               })
       .Method("ClosePanel", &PanelManager::ClosePanel);
 
-  lua::Class<SoundManager>(state, "Tessaro.SoundManager")
+  lua::Class<SoundManager, engine::Component>(state, "Tessaro.SoundManager")
       .Property("MainAudioSource", &SoundManager::MainAudioSource)
       .Method("GetBattleSoundEffectIsPlaying", &SoundManager::GetBattleSoundEffectIsPlaying)
       .Method("LoadAudioClip", [](SoundManager& m, const std::string& path,

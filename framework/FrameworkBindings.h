@@ -1,5 +1,7 @@
 #pragma once
-// Script bindings of the pools, panels, timers, sound and debug helpers.
+// Script bindings of the pools, panels, timers, sound and debug helpers. The
+// framework's binding entry runs both after its own classes (they derive from the
+// engine's, and the pool members join the game manager's class table).
 
 namespace lua {
 class State;

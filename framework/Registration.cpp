@@ -1,10 +1,14 @@
 #include "framework/Registration.h"
 
-#include "framework/CamerSize.h"
 #include "framework/CameraResolutionController.h"
+#include "framework/CamerSize.h"
 #include "framework/DebugManager.h"
 #include "framework/Fps.h"
+#include "framework/GameManager.h"
+#include "framework/LuaBehaviour.h"
+#include "framework/LuaManager.h"
 #include "framework/Main.h"
+#include "framework/MyLuaBehaviour.h"
 #include "framework/NotDes.h"
 #include "framework/ObjectPoolManager.h"
 #include "framework/PanelManager.h"
@@ -20,6 +24,10 @@ void RegisterFrameworkComponents() {
   engine::RegisterEngineComponents();
   auto& registry = engine::ComponentRegistry::Instance();
   registry.Register<Main>("Tessaro.Main");
+  registry.Register<LuaManager>(std::string(LuaManager::kClassName));
+  registry.Register<GameManager>(std::string(GameManager::kClassName));
+  registry.Register<MyLuaBehaviour>(std::string(MyLuaBehaviour::kClassName));
+  registry.Register<LuaBehaviour>(std::string(LuaBehaviour::kClassName));
   registry.Register<ThreadManager>("Tessaro.ThreadManager");
   registry.Register<ObjectPoolManager>(std::string(ObjectPoolManager::kClassName));
   registry.Register<PanelManager>(std::string(PanelManager::kClassName));

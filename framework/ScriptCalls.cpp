@@ -1,6 +1,9 @@
 #include "framework/ScriptCalls.h"
 
 #include <cassert>
+#include <vector>
+
+#include "framework/CallMethod.h"
 
 #include "platform/engine/Engine.h"
 
@@ -18,7 +21,9 @@ void CallScriptMethod(std::string_view module, std::string_view func, std::span<
   assert(!engine::Engine::TryGet() || engine::Engine::Get().IsMainThread());
   // A copy, so a caller that replaces itself from inside a call stays alive.
   auto caller = Caller();
-  if (caller) caller(module, func, args);
+  if (caller) return caller(module, func, args);
+  std::vector<lua::Value> values(args.begin(), args.end());
+  CallMethod(module, func, values);
 }
 
 }  // namespace Tessaro::Util

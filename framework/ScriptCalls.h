@@ -1,8 +1,8 @@
 #pragma once
 // Host code that calls a script function by module and function name goes through
-// here. The Lua host installs the caller; with none installed (no Lua manager yet)
-// a call reaches nothing, silently. A script error comes back as the caller's
-// exception.
+// here. Without an installed caller the call goes to Util::CallMethod: the Lua
+// manager's state, or nothing, silently, while there is none. Tests install their
+// own caller. A script error comes back as the caller's exception.
 
 #include <functional>
 #include <span>

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "framework/AppFacade.h"
+#include "framework/GameManager.h"
+#include "framework/LuaManager.h"
 #include "framework/ManagerName.h"
 #include "framework/ObjectPoolManager.h"
 #include "framework/PanelManager.h"
@@ -29,11 +31,13 @@ using Tessaro::ManagerName;
 // that the Lua start-up asks for.
 constexpr std::array kManagers{
     StartUpCommand::ManagerEntry{ManagerName::SDK, &Add<SDKManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Lua, &Add<Tessaro::LuaManager>},
     StartUpCommand::ManagerEntry{ManagerName::Panel, &Add<Tessaro::PanelManager>},
     StartUpCommand::ManagerEntry{ManagerName::Sound, &Add<Tessaro::SoundManager>},
     StartUpCommand::ManagerEntry{ManagerName::Timer, &Add<Tessaro::TimerManager>},
     StartUpCommand::ManagerEntry{ManagerName::Resource, &Add<Tessaro::ResourceManager>},
     StartUpCommand::ManagerEntry{ManagerName::Thread, &Add<Tessaro::ThreadManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Game, &Add<Tessaro::GameManager>},
     StartUpCommand::ManagerEntry{ManagerName::ObjectPool, &Add<Tessaro::ObjectPoolManager>},
 };
 

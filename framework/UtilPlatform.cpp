@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "framework/AppConst.h"
+#include "framework/CallMethod.h"
+#include "framework/LuaManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
@@ -60,8 +62,9 @@ int CheckRuntimeFile() {
 
 void ClearMemory() {
   // The host's own memory is freed as it goes: there is no managed heap to collect.
-  // The engine keeps no unused assets of its own; the Lua manager's full collection
-  // joins here once the Lua host registers it.
+  // The engine keeps no unused assets of its own. What is left is the Lua manager's
+  // full collection, when there is a state to collect.
+  if (auto* lua = LuaManagerWithState()) lua->LuaGC();
 }
 
 }  // namespace Tessaro::Util

@@ -89,12 +89,84 @@ int WalkName(lua_State* L) {
   return 1;
 }
 
+// Pushes the value at a dotted name with raw reads and answers its type; LUA_TNONE
+// (the stack as it was) when a step would need a metamethod: a nil read from a
+// table with a metatable, or a userdata on the way. A raw read that finds a value is
+// what t[k] gives. Few API calls: this runs for every call by name.
+int RawWalk(lua_State* L, std::string_view name) {
+  const int base = lua_gettop(L);
+  const char* part = name.data();
+  const char* end = part + name.size();
+  int container = LUA_GLOBALSINDEX;
+  for (;;) {
+    const char* dot = part;
+    while (dot < end && *dot != '.') ++dot;
+    if (dot == part) {
+      lua_settop(L, base);
+      lua_pushnil(L);
+      return LUA_TNIL;
+    }
+    lua_pushlstring(L, part, static_cast<size_t>(dot - part));
+    lua_rawget(L, container);
+    int type = lua_type(L, -1);
+    if (type == LUA_TNIL && lua_getmetatable(L, container)) {
+      lua_settop(L, base);
+      return LUA_TNONE;
+    }
+    if (container != LUA_GLOBALSINDEX) lua_replace(L, -2);
+    if (dot == end) return type;
+    if (type != LUA_TTABLE) {
+      lua_settop(L, base);
+      if (type == LUA_TUSERDATA) return LUA_TNONE;
+      lua_pushnil(L);
+      return LUA_TNIL;
+    }
+    container = base + 1;  // the value just read, alone above the base
+    part = dot + 1;
+  }
+}
+
 std::string DisplayName(std::string_view chunkName) {
   if (!chunkName.empty() && (chunkName.front() == '=' || chunkName.front() == '@')) return std::string(chunkName);
   return fmt::format("={}", chunkName);
 }
 
 }  // namespace
+
+namespace detail {
+
+NamedCall::NamedCall(Life& life, std::string_view dottedName, int nargs)
+    : life_(life), L_(life.Current()), restore_(L_) {
+  life_.DrainPending();
+  if (!lua_checkstack(L_, nargs + 6)) throw Error("Lua stack overflow");
+  handler_ = PushTraceback(L_, *life_.core);
+  // Plain tables answer with raw reads; anything with metamethods on the way is
+  // walked in protected mode, where an __index may raise.
+  int type = RawWalk(L_, dottedName);
+  if (type == LUA_TNONE) {
+    lua_pushcfunction(L_, &WalkName);
+    lua_pushlstring(L_, dottedName.data(), dottedName.size());
+    CallScope scope(life_, L_);
+    int status = lua_pcall(L_, 1, 1, handler_);
+    if (status != 0) ThrowScriptError(L_, status);
+    type = lua_type(L_, -1);
+  }
+  if (type == LUA_TNIL) return;
+  if (type != LUA_TFUNCTION)
+    throw TypeError(fmt::format("'{}' is a {}, not a function", dottedName, lua_typename(L_, type)));
+  found_ = true;
+}
+
+std::vector<Value> NamedCall::Run(int nargs) {
+  {
+    CallScope scope(life_, L_);
+    int status = lua_pcall(L_, nargs, LUA_MULTRET, handler_);
+    if (status != 0) ThrowScriptError(L_, status);
+  }
+  return CollectValues(L_, handler_ + 1, lua_gettop(L_));
+}
+
+}  // namespace detail
 
 State::State() : life_(std::make_shared<detail::Life>()), core_(std::make_unique<detail::Core>()) {
   lua_State* L = luaL_newstate();
@@ -217,6 +289,23 @@ std::optional<Table> State::GetTable(std::string_view dottedName) const {
   if (value.kind() != Value::Kind::Table)
     throw TypeError(fmt::format("'{}' is a {}, not a table", dottedName, value.typeName()));
   return value.AsTable();
+}
+
+std::optional<std::vector<Value>> State::CallByName(std::string_view dottedName, std::span<const Value> args) {
+  detail::NamedCall call(*life_, dottedName, static_cast<int>(args.size()));
+  if (!call.found()) return std::nullopt;
+  for (const Value& arg : args) arg.Push(call.L());
+  return call.Run(static_cast<int>(args.size()));
+}
+
+std::optional<Table> State::ClassTable(std::string_view className) const {
+  lua_State* L = Running();
+  auto it = core_->byName.find(std::string(className));
+  if (it == core_->byName.end() || it->second->classTable == LUA_NOREF) return std::nullopt;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, it->second->classTable);
+  Table table(Ref::FromStack(L, -1));
+  lua_pop(L, 1);
+  return table;
 }
 
 Table State::Globals() const {

@@ -10,7 +10,9 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/lua/Error.h"
@@ -22,7 +24,28 @@ namespace lua {
 
 namespace detail {
 struct Core;
-}
+
+// A call of the function at a dotted name under way: the handler and the function
+// (when found) are pushed; push the arguments, then Run.
+class NamedCall {
+ public:
+  // Looks the name up; throws TypeError when the value there is not a function,
+  // ScriptError when an __index on the way raises.
+  NamedCall(Life& life, std::string_view dottedName, int nargs);
+  lua_State* L() const { return L_; }
+  bool found() const { return found_; }
+  // Every result. Throws ScriptError.
+  std::vector<Value> Run(int nargs);
+
+ private:
+  Life& life_;
+  lua_State* L_;
+  int handler_ = 0;
+  bool found_ = false;
+  StackRestore restore_;
+};
+
+}  // namespace detail
 
 class State {
  public:
@@ -59,6 +82,24 @@ class State {
   // not a function (a table); ScriptError when an __index raises.
   std::optional<Function> GetFunction(std::string_view dottedName) const;
   std::optional<Table> GetTable(std::string_view dottedName) const;
+
+  // Calls the function at a dotted name with the arguments and returns every result
+  // (empty when it returned nothing); none when nothing is at the name. A value there
+  // that is not a function raises TypeError; an error inside the function, or in an
+  // __index on the way, raises ScriptError.
+  std::optional<std::vector<Value>> CallByName(std::string_view dottedName, std::span<const Value> args);
+  template <typename... A>
+    requires(!(sizeof...(A) == 1 && (std::is_convertible_v<A, std::span<const Value>> && ...)))
+  std::optional<std::vector<Value>> CallByName(std::string_view dottedName, A&&... args) {
+    detail::NamedCall call(*life_, dottedName, sizeof...(A));
+    if (!call.found()) return std::nullopt;
+    (lua::Push(call.L(), std::forward<A>(args)), ...);
+    return call.Run(sizeof...(A));
+  }
+
+  // The class table of a class bound with lua::Class, by its full name; none when no
+  // class of that name is bound.
+  std::optional<Table> ClassTable(std::string_view className) const;
 
   Table Globals() const;
   Table NewTable() const;

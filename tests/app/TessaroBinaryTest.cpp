@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "platform/engine/AssetBundleWriter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -33,8 +34,41 @@ TEST(TessaroBinaryTest, RunsTheDefaultSceneForAFewFrames) {
   EXPECT_TRUE(Has(r, "[info] tessaro: running built-in default scene from ")) << r.output;
   EXPECT_TRUE(Has(r, "at 60 fps, channel 0\n")) << r.output;
   EXPECT_TRUE(Has(r, "[info] tessaro: stopped after 5 frames")) << r.output;
-  EXPECT_FALSE(Has(r, "[error]")) << r.output;
+  // An empty root has no update script: the Lua start stops there, and says so.
+  EXPECT_TRUE(Has(r, "[error] Routine stopped by an exception: cannot find script 'Update/Patcher.lua'\n"))
+      << r.output;
   EXPECT_TRUE(std::filesystem::is_directory(root.path() / "persistent"));
+}
+
+// The update-time script bundles in the root's packaged folder.
+void WriteUpdateBundles(const testsupport::TempDir& root, const std::string& patcher) {
+  for (const char* name : {"lua/lua_update", "lua/lua_info", "lua/lua_pivra", "lua/lua_pivra_jit",
+                           "lua/lua_pivra_cjson", "lua/lua_pivra_misc", "lua/lua_pivra_vendrik", "lua/lua_pivra_system",
+                           "lua/lua_pivra_system_reflection"}) {
+    engine::AssetBundleWriter writer(name);
+    if (std::string(name) == "lua/lua_update")
+      writer.Add("Patcher.lua_64", "TextAsset", "Patcher.lua_64.bytes", std::vector<uint8_t>(patcher.begin(), patcher.end()));
+    ASSERT_TRUE(writer.WriteTo(root.path() / "StreamingAssets" / name));
+  }
+}
+
+TEST(TessaroBinaryTest, RunsTheUpdateScriptFromThePackagedBundles) {
+  testsupport::TempDir root;
+  WriteUpdateBundles(root, R"(
+    print_log('patcher runs')
+    function Main(lang) print_log('patcher Main', lang, type(lang)) end
+    local frames = 0
+    function Update() frames = frames + 1 if frames == 3 then print_warning('looper frame', frames) end end)");
+  auto r = RunTessaro("run --root '" + root.str() + "' --frames 20 --fps 60");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(Has(r, "[info] patcher runs\n[info] patcher Main    en    string\n")) << r.output;
+  EXPECT_TRUE(Has(r, "[warning] looper frame    3\n")) << r.output;
+  EXPECT_TRUE(Has(r, "[info] ~GameManager was destroyed\n")) << r.output;
+  EXPECT_FALSE(Has(r, "[error]")) << r.output;
+
+  // The channel given on the command line picks the languages: pair 8 starts in "ja".
+  auto japanese = RunTessaro("run --root '" + root.str() + "' --frames 20 --channel 15");
+  EXPECT_TRUE(Has(japanese, "[info] patcher Main    ja    string\n")) << japanese.output;
 }
 
 TEST(TessaroBinaryTest, RunsTheRootsOwnScene) {

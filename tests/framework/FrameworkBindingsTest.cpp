@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/FrameworkBindings.h"
+#include "framework/LuaBindings.h"
 #include "framework/ObjectPoolManager.h"
 #include "framework/PanelManager.h"
 #include "framework/SoundManager.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/lua/Class.h"
+#include "platform/lua/EngineBindings.h"
 #include "platform/lua/State.h"
 #include "tests/framework/BundleHost.h"
 #include "tests/support/LuaStack.h"
@@ -24,12 +26,9 @@ using engine::LogLevel;
 class FrameworkBindingsTest : public testsupport::BundleHostTest {
  protected:
   FrameworkBindingsTest() {
-    Tessaro::BindPoolsPanelsTimersSound(state);
-    Tessaro::BindDebugHelpers(state);
-    // Scene objects as the engine bindings give them to scripts.
-    lua::Class<engine::SceneObject>(state, "engine.SceneObject")
-        .Property("name", [](const engine::SceneObject& o) { return o.name(); })
-        .Property("activeSelf", &engine::SceneObject::activeSelf);
+    // The engine's and the framework's entries come first, as in the binding list.
+    lua::BindEngine(state);
+    Tessaro::BindFramework(state);  // with the pools, panels, timers, sound and debug helpers
   }
   ~FrameworkBindingsTest() override {
     state.Close();

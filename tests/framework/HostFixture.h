@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/AppFacade.h"
+#include "framework/GameManager.h"
 #include "framework/ScriptCalls.h"
 #include "framework/TextSwitches.h"
 #include "framework/Registration.h"
@@ -20,6 +21,7 @@ namespace testsupport {
 
 inline void ResetHost() {
   AppFacade::ResetForTests();
+  Tessaro::GameManager::ResetForTests();
   SDKManager::ResetForTests();
   Tessaro::Util::SetScriptMethodCaller(nullptr);
   Tessaro::SetTextHandlingSwitch(nullptr);

@@ -273,3 +273,85 @@ TEST_F(StateTest, ScriptCallsOffTheMainThreadAreCaughtInDebugBuilds) {
 #endif
 
 }  // namespace
+
+namespace {
+
+class CallByNameTest : public testsupport::LuaTest {};
+
+TEST_F(CallByNameTest, ReachesTheFunctionAtTheDottedNameWithEveryArgument) {
+  Run(R"(Event = {}
+         function Event.Brocast(...) received = {n = select('#', ...), ...} return 1, "a" end)");
+  const std::string bytes("\0\x01\xff", 3);
+  std::vector<lua::Value> args{"OnNetPacket", 7, 3, std::string_view(bytes), "e", 6.5};
+  std::optional<std::vector<lua::Value>> results;
+  EXPECT_STACK_BALANCED(state, results = state.CallByName("Event.Brocast", args));
+  ASSERT_TRUE(results);
+  ASSERT_EQ(results->size(), 2u);
+  EXPECT_EQ((*results)[0].AsNumber(), 1);
+  EXPECT_EQ((*results)[1].AsString(), "a");
+  auto seen = Run("return received.n, received[1], received[2], received[3], received[4], received[6]");
+  EXPECT_EQ(seen[0].AsNumber(), 6);
+  EXPECT_EQ(seen[1].AsString(), "OnNetPacket");
+  EXPECT_EQ(seen[2].AsNumber(), 7);
+  EXPECT_EQ(seen[3].AsNumber(), 3);
+  EXPECT_EQ(seen[4].AsString(), bytes);
+  EXPECT_EQ(seen[5].AsNumber(), 6.5);
+
+  // The variadic form pushes host values directly.
+  EXPECT_STACK_BALANCED(state, results = state.CallByName("Event.Brocast", "x", 1));
+  EXPECT_EQ(Run("return received.n")[0].AsNumber(), 2);
+}
+
+TEST_F(CallByNameTest, NothingAtTheNameIsNoneAndNoResultsIsEmpty) {
+  Run("A = {b = {}} function A.b.quiet() end");
+  for (const char* name : {"Missing.Func", "A.b.none", "A.b.quiet.x", "", "A..b", "A.b."}) {
+    std::optional<std::vector<lua::Value>> results;
+    EXPECT_STACK_BALANCED(state, results = state.CallByName(name, std::span<const lua::Value>{}));
+    EXPECT_FALSE(results) << name;
+  }
+  auto quiet = state.CallByName("A.b.quiet", std::span<const lua::Value>{});
+  ASSERT_TRUE(quiet);
+  EXPECT_TRUE(quiet->empty());
+}
+
+TEST_F(CallByNameTest, ScriptErrorsAndNonFunctionsRaiseWithTheStackBalanced) {
+  Run("T = {x = 1} function T.fail(a) error('bad ' .. a) end");
+  EXPECT_STACK_BALANCED(state, {
+    try {
+      state.CallByName("T.fail", "input");
+      ADD_FAILURE() << "no error";
+    } catch (const lua::ScriptError& e) {
+      EXPECT_EQ(e.message(), "test:1: bad input");
+    }
+  });
+  EXPECT_STACK_BALANCED(state, EXPECT_THROW(state.CallByName("T.x", 1), lua::TypeError));
+  // Names reached through __index are found like t[k] finds them.
+  Run("setmetatable(_G, {__index = function(t, k) if k == 'Lazy' then return {F = function() return 'lazy' end} end end})");
+  std::optional<std::vector<lua::Value>> lazy;
+  EXPECT_STACK_BALANCED(state, lazy = state.CallByName("Lazy.F", std::span<const lua::Value>{}));
+  ASSERT_TRUE(lazy);
+  EXPECT_EQ(lazy->at(0).AsString(), "lazy");
+  EXPECT_FALSE(state.CallByName("Nothing.F", 1));
+  Run("setmetatable(_G, nil)");
+  // An __index that raises is a script error too, not an escape through the host.
+  Run("setmetatable(T, {__index = function() error('no such key') end})");
+  EXPECT_STACK_BALANCED(state, EXPECT_THROW(state.CallByName("T.y", 1), lua::ScriptError));
+}
+
+TEST_F(CallByNameTest, AfterCloseItRaisesStateClosed) {
+  state.Close();
+  EXPECT_THROW(state.CallByName("f", 1), lua::StateClosed);
+  EXPECT_THROW(state.ClassTable("Test.X"), lua::StateClosed);
+}
+
+TEST_F(CallByNameTest, ClassTableFindsBoundClassesByFullName) {
+  lua::Class<void>(state, "Test.Tools").Static("Twice", [](int n) { return 2 * n; });
+  std::optional<lua::Table> table;
+  EXPECT_STACK_BALANCED(state, table = state.ClassTable("Test.Tools"));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->Get<lua::Value>("Twice").kind(), lua::Value::Kind::Function);
+  EXPECT_FALSE(state.ClassTable("Tools"));
+  EXPECT_FALSE(state.ClassTable("Test"));
+}
+
+}  // namespace

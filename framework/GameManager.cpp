@@ -1,0 +1,110 @@
+#include "framework/GameManager.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+#include "framework/AppConst.h"
+#include "framework/LuaManager.h"
+#include "net/Event.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "resources/ResourceManager.h"
+
+namespace Tessaro {
+namespace {
+
+constexpr std::string_view kResourceInitFinish = "onResourceInitFinish";
+
+}  // namespace
+
+bool GameManager::initialize = false;
+std::map<uint16_t, MaskInfo> GameManager::MaskConfigs;
+std::map<int32_t, ObjRes> GameManager::resDic;
+
+void GameManager::ResetForTests() {
+  initialize = false;
+  MaskConfigs.clear();
+  resDic.clear();
+}
+
+void GameManager::AddMask(uint16_t id, std::string cn_name, std::string name, std::string path) {
+  if (MaskConfigs.contains(id)) throw std::invalid_argument(fmt::format("AddMask: the id {} is taken", id));
+  MaskConfigs.emplace(id, MaskInfo(std::move(cn_name), std::move(name), std::move(path)));
+}
+
+void GameManager::AddRes(int32_t id, std::string name, std::string path) {
+  if (resDic.contains(id)) throw std::invalid_argument(fmt::format("AddRes: the id {} is taken", id));
+  resDic.emplace(id, ObjRes(std::move(name), std::move(path)));
+}
+
+void GameManager::Awake() {
+  auto& engine = engine::Engine::Get();
+  engine.DontDestroyOnLoad(sceneObject());
+  StartRoutine(OnUpdateResource());
+  engine.application().setSleepTimeout(engine::kSleepTimeoutNeverSleep);
+  engine.application().setTargetFrameRate(AppConst::GameFrameRate);
+}
+
+engine::Routine GameManager::OnUpdateResource() {
+  auto* lua = LuaManager();
+  if (!lua) throw std::runtime_error("GameManager: no Lua manager to start");
+  co_await lua->InitPatcher();
+}
+
+void GameManager::CheckExtractResource() {
+  if (auto* lua = LuaManager(); lua && !lua->CanReplaceState())
+    throw lua::Error("GameManager.CheckExtractResource cannot run inside a script call");
+  StartRoutine(OnUpdateResource());
+}
+
+void GameManager::OnResourceInited() {
+  auto* lua = LuaManager();
+  if (!lua) throw std::runtime_error("GameManager.OnResourceInited: no Lua manager");
+  lua->UnloadAllAssetBundles();
+  engine::Ref<GameManager> self(this);
+  auto* resources = ResManager();
+  if (!resources) throw std::runtime_error("GameManager.OnResourceInited: no resource manager");
+  resources->Initialize(std::string(AppConst::AssetDir), std::function<void()>([self] {
+                          if (!self) return;
+                          engine::Log::Info("Initialize OK!!!");
+                          self->StartRoutine(self->OnInitialize());
+                        }));
+}
+
+engine::Routine GameManager::OnInitialize() {
+  auto* lua = LuaManager();
+  if (!lua) throw std::runtime_error("GameManager: no Lua manager to run the main script");
+  co_await lua->InitStart();
+  Pello::Event::fireIn(kResourceInitFinish, Pello::EventArgs{});
+  Pello::Event::processInEvents();
+  initialize = true;
+}
+
+template <typename... A>
+void GameManager::ForwardToMain(std::string_view function, A... args) {
+  auto* lua = LuaManager();
+  if (!lua || !initialize) return;
+  lua->DoFile(LuaManager::kMainScript);
+  if constexpr (sizeof...(A) == 0)
+    lua->CallFunction(function);
+  else
+    lua->CallFunction(function, args...);
+}
+
+// The flags reach the scripts as numbers, 1 or 0.
+void GameManager::OnApplicationFocus(bool hasFocus) { ForwardToMain("OnApplicationFocus", hasFocus ? 1 : 0); }
+
+void GameManager::OnApplicationPause(bool paused) { ForwardToMain("OnApplicationPause", paused ? 1 : 0); }
+
+void GameManager::OnApplicationQuit() { ForwardToMain("OnApplicationQuit"); }
+
+void GameManager::OnDestroy() {
+  if (auto* lua = LuaManager()) lua->Close();
+  engine::Log::Info("~GameManager was destroyed");
+}
+
+void GameManager::CaptureScreen() { engine::Log::Info("截屏"); }
+
+}  // namespace Tessaro

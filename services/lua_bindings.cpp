@@ -1,0 +1,27 @@
+#include <string>
+#include <utility>
+
+#include "platform/lua/BindingList.h"
+#include "platform/lua/Class.h"
+#include "services/LuaBindings.h"
+#include "services/SDKManager.h"
+
+namespace Tessaro {
+
+void BindServices(lua::State& state) {
+  lua::Class<SDKManager, engine::Component>(state, "SDKManager")
+      .StaticProperty("currentChannel", [] { return SDKManager::currentChannel; },
+                      [](int channel) { SDKManager::currentChannel = channel; })
+      .StaticProperty("accountChannel", [] { return SDKManager::accountChannel; },
+                      [](std::string name) { SDKManager::accountChannel = std::move(name); })
+      .StaticProperty("moneyChannel", [] { return SDKManager::moneyChannel; },
+                      [](std::string name) { SDKManager::moneyChannel = std::move(name); })
+      .Method("DoGameEvent", &SDKManager::DoGameEvent)
+      .Method("GetDeveiceUUID", &SDKManager::GetDeveiceUUID)
+      .Method("GetDeveiceNotchScreenHeight", &SDKManager::GetDeveiceNotchScreenHeight)
+      .Method("OnGameSDKCallBack", &SDKManager::OnGameSDKCallBack);
+}
+
+void RegisterServicesLuaBindings() { lua::BindingList::Instance().Add("services", &BindServices); }
+
+}  // namespace Tessaro
