@@ -13,11 +13,14 @@
 #include "platform/engine/Object.h"
 
 namespace Tessaro {
+class ObjectPoolManager;
+class SoundManager;
+class TimerManager;
 class LuaManager;
 class ResourceManager;
 class ThreadManager;
 class NetworkManager;
-}
+}  // namespace Tessaro
 
 class Base : public engine::Component {
  public:
@@ -25,6 +28,9 @@ class Base : public engine::Component {
 
   AppFacade* facade();
 
+  Tessaro::SoundManager* SoundManager();
+  Tessaro::TimerManager* TimerManager();
+  Tessaro::ObjectPoolManager* ObjectPoolManager();
   // The registered managers ("LuaManager", ...); none when absent.
   Tessaro::LuaManager* LuaManager();
   Tessaro::ResourceManager* ResManager();
@@ -46,6 +52,9 @@ class Base : public engine::Component {
   }
 
   AppFacade* m_Facade = nullptr;
+  engine::Ref<Tessaro::SoundManager> m_SoundMgr;
+  engine::Ref<Tessaro::TimerManager> m_TimerMgr;
+  engine::Ref<Tessaro::ObjectPoolManager> m_ObjPoolMgr;
   engine::Ref<Tessaro::LuaManager> m_LuaMgr;
   engine::Ref<Tessaro::ResourceManager> m_ResMgr;
   engine::Ref<Tessaro::ThreadManager> m_ThreadMgr;

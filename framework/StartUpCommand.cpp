@@ -7,6 +7,10 @@
 #include "framework/LuaManager.h"
 #include "framework/ManagerName.h"
 #include "framework/NotiConst.h"
+#include "framework/ObjectPoolManager.h"
+#include "framework/PanelManager.h"
+#include "framework/SoundManager.h"
+#include "framework/TimerManager.h"
 #include "framework/ThreadManager.h"
 #include "framework/Util.h"
 #include "net/NetworkManager.h"
@@ -31,10 +35,14 @@ using Tessaro::ManagerName;
 constexpr std::array kManagers{
     StartUpCommand::ManagerEntry{ManagerName::SDK, &Add<SDKManager>},
     StartUpCommand::ManagerEntry{ManagerName::Lua, &Add<Tessaro::LuaManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Panel, &Add<Tessaro::PanelManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Sound, &Add<Tessaro::SoundManager>},
+    StartUpCommand::ManagerEntry{ManagerName::Timer, &Add<Tessaro::TimerManager>},
     StartUpCommand::ManagerEntry{ManagerName::Network, &Add<Tessaro::NetworkManager>},
     StartUpCommand::ManagerEntry{ManagerName::Resource, &Add<Tessaro::ResourceManager>},
     StartUpCommand::ManagerEntry{ManagerName::Thread, &Add<Tessaro::ThreadManager>},
     StartUpCommand::ManagerEntry{ManagerName::Game, &Add<Tessaro::GameManager>},
+    StartUpCommand::ManagerEntry{ManagerName::ObjectPool, &Add<Tessaro::ObjectPoolManager>},
 };
 
 }  // namespace
