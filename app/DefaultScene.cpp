@@ -5,7 +5,8 @@ namespace app {
 std::string_view DefaultSceneJson() {
   return R"({
   "objects": [
-    { "name": "GameManager", "components": [ { "type": "Tessaro.Main" } ] }
+    { "name": "GameManager", "components": [ { "type": "Tessaro.Main" } ] },
+    { "name": "clientPelloApp", "components": [ { "type": "clientPelloApp" } ] }
   ]
 })";
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The first scene of a content root without scene.json: the host object
-// "GameManager" carrying the start component.
+// "GameManager" carrying the start component, and the socket host.
 
 #include <string_view>
 

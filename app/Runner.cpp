@@ -10,6 +10,8 @@
 #include "framework/ChannelTable.h"
 #include "framework/LuaBindings.h"
 #include "framework/Registration.h"
+#include "net/LuaBindings.h"
+#include "net/Registration.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneTree.h"
@@ -39,6 +41,7 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
 
 void RegisterComponents() {
   Tessaro::RegisterFrameworkComponents();
+  Tessaro::RegisterNetComponents();
   Tessaro::RegisterResourcesComponents();
   Tessaro::RegisterServicesComponents();
 }
@@ -46,6 +49,7 @@ void RegisterComponents() {
 void RegisterLuaBindings() {
   // Library order: a library's classes may derive from those bound before it.
   Tessaro::RegisterFrameworkLuaBindings();
+  Tessaro::RegisterNetLuaBindings();
   Tessaro::RegisterResourcesLuaBindings();
   Tessaro::RegisterServicesLuaBindings();
 }

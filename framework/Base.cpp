@@ -3,7 +3,11 @@
 #include "framework/Controller.h"
 #include "framework/LuaManager.h"
 #include "framework/ManagerName.h"
+#include "framework/ObjectPoolManager.h"
+#include "framework/SoundManager.h"
 #include "framework/ThreadManager.h"
+#include "framework/TimerManager.h"
+#include "net/NetworkManager.h"
 #include "resources/ResourceManager.h"
 
 AppFacade* Base::facade() {
@@ -17,10 +21,20 @@ Tessaro::ResourceManager* Base::ResManager() { return CachedManager(m_ResMgr, Te
 
 Tessaro::ThreadManager* Base::ThreadManager() { return CachedManager(m_ThreadMgr, Tessaro::ManagerName::Thread); }
 
+Tessaro::NetworkManager* Base::NetManager() { return CachedManager(m_NetMgr, Tessaro::ManagerName::Network); }
+
 void Base::RegisterMessage(IView* view, const std::vector<std::string>& messages) {
   if (!messages.empty()) Controller::Instance().RegisterViewCommand(view, messages);
 }
 
 void Base::RemoveMessage(IView* view, const std::vector<std::string>& messages) {
   if (!messages.empty()) Controller::Instance().RemoveViewCommand(view, messages);
+}
+
+Tessaro::SoundManager* Base::SoundManager() { return CachedManager(m_SoundMgr, Tessaro::ManagerName::Sound); }
+
+Tessaro::TimerManager* Base::TimerManager() { return CachedManager(m_TimerMgr, Tessaro::ManagerName::Timer); }
+
+Tessaro::ObjectPoolManager* Base::ObjectPoolManager() {
+  return CachedManager(m_ObjPoolMgr, Tessaro::ManagerName::ObjectPool);
 }

@@ -13,10 +13,14 @@
 #include "platform/engine/Object.h"
 
 namespace Tessaro {
+class ObjectPoolManager;
+class SoundManager;
+class TimerManager;
 class LuaManager;
 class ResourceManager;
 class ThreadManager;
-}
+class NetworkManager;
+}  // namespace Tessaro
 
 class Base : public engine::Component {
  public:
@@ -24,10 +28,15 @@ class Base : public engine::Component {
 
   AppFacade* facade();
 
+  Tessaro::SoundManager* SoundManager();
+  Tessaro::TimerManager* TimerManager();
+  Tessaro::ObjectPoolManager* ObjectPoolManager();
   // The registered managers ("LuaManager", ...); none when absent.
   Tessaro::LuaManager* LuaManager();
   Tessaro::ResourceManager* ResManager();
   Tessaro::ThreadManager* ThreadManager();
+  // The framework network manager ("NetworkManager"); none when absent.
+  Tessaro::NetworkManager* NetManager();
 
   // Registers (or removes) the view for the message names; nothing for an empty list.
   void RegisterMessage(IView* view, const std::vector<std::string>& messages);
@@ -43,7 +52,11 @@ class Base : public engine::Component {
   }
 
   AppFacade* m_Facade = nullptr;
+  engine::Ref<Tessaro::SoundManager> m_SoundMgr;
+  engine::Ref<Tessaro::TimerManager> m_TimerMgr;
+  engine::Ref<Tessaro::ObjectPoolManager> m_ObjPoolMgr;
   engine::Ref<Tessaro::LuaManager> m_LuaMgr;
   engine::Ref<Tessaro::ResourceManager> m_ResMgr;
   engine::Ref<Tessaro::ThreadManager> m_ThreadMgr;
+  engine::Ref<Tessaro::NetworkManager> m_NetMgr;
 };

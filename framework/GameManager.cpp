@@ -12,6 +12,7 @@
 #include "framework/NotiConst.h"
 #include "framework/ThreadManager.h"
 #include "net/Event.h"
+#include "net/NetworkManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -106,6 +107,14 @@ void GameManager::OnApplicationPause(bool paused) { ForwardToMain("OnApplication
 void GameManager::OnApplicationQuit() { ForwardToMain("OnApplicationQuit"); }
 
 void GameManager::OnDestroy() {
+  // A script error in the network's unload must not keep the state open.
+  if (auto* net = NetManager()) {
+    try {
+      net->Unload();
+    } catch (const std::exception& e) {
+      engine::Log::Errorf("GameManager: the network manager's unload failed: {}", e.what());
+    }
+  }
   if (auto* lua = LuaManager()) lua->Close();
   engine::Log::Info("~GameManager was destroyed");
 }

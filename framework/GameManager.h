@@ -5,7 +5,8 @@
 // script's call of OnResourceInited reopens the content, runs "Main.lua", tells the
 // socket client that resources are ready and marks the host initialised. From then
 // on it forwards focus, pause (as the numbers 1 and 0) and quit to "Main.lua"; its
-// destruction closes the Lua state. Main thread only.
+// destruction unloads the network manager's scripts and closes the Lua state. Main
+// thread only.
 
 #include <cstdint>
 #include <filesystem>

@@ -7,6 +7,7 @@
 
 #include "framework/AppConst.h"
 #include "framework/CallMethod.h"
+#include "framework/FrameworkBindings.h"
 #include "framework/GameManager.h"
 #include "framework/LuaBehaviour.h"
 #include "framework/LuaBindings.h"
@@ -190,6 +191,9 @@ void BindFramework(lua::State& state) {
   BindLuaHelper(state);
   BindUtil(state);
   BindBehaviours(state);
+  // The pools, panels, timers, sound and debug helpers (their own bindings file).
+  BindPoolsPanelsTimersSound(state);
+  BindDebugHelpers(state);
 }
 
 void RegisterFrameworkLuaBindings() {

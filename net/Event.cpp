@@ -1,6 +1,8 @@
 #include "net/Event.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -9,7 +11,7 @@
 namespace Pello {
 namespace {
 
-using PairPtr = std::shared_ptr<Pair>;
+using PairPtr = std::unique_ptr<Pair>;
 
 // One direction's handler table, queues and lock. The lock is recursive so a
 // thread holding it through monitor_Enter can still use the bus.
@@ -18,17 +20,24 @@ struct Side {
   const char* processName;  // "processOutEvents" / "processInEvents"
   std::recursive_mutex lock;
   std::map<std::string, std::vector<PairPtr>, std::less<>> events;
+  // Deregistered handlers that queued deliveries may still point at; freed once
+  // a drain has left both queues empty.
+  std::vector<PairPtr> retired;
   std::vector<EventObj> fired;
   std::vector<EventObj> doing;  // held back by a pause; new fires go behind them
+  std::size_t queuedBytes = 0;  // byte-string payload of `fired` and `doing`
   // Bumped by clearFiredEvents so a drain in progress drops what it still holds.
   std::atomic<std::uint64_t> clearGeneration{0};
   std::atomic<bool> draining{false};
   std::vector<EventObj> batch;  // the drain's working list, reused between drains
+  // Batches being built outside the lock: while any is, retired handlers stay.
+  std::size_t building = 0;
+  std::vector<std::vector<EventObj>> spare;  // emptied lists kept for the next batch
 };
 
 struct Bus {
-  Side out{"fireOut", "processOutEvents", {}, {}, {}, {}, {}, {}, {}};
-  Side in{"fireIn", "processInEvents", {}, {}, {}, {}, {}, {}, {}};
+  Side out{"fireOut", "processOutEvents", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  Side in{"fireIn", "processInEvents", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   std::atomic<bool> isPauseOut{false};
 };
 
@@ -49,7 +58,9 @@ bool Deregister(Side& side, std::string_view name, EventTarget& target, std::str
   auto& list = it->second;
   for (auto p = list.begin(); p != list.end(); ++p) {
     if ((*p)->obj == &target && (*p)->funcname == funcname) {
+      // Registering again keeps the deliveries already queued for the same handler.
       if (dropQueued) (*p)->live.store(false, std::memory_order_release);
+      side.retired.push_back(std::move(*p));
       list.erase(p);
       return true;
     }
@@ -65,7 +76,7 @@ bool Register(Side& side, std::string_view name, EventTarget& target, std::strin
                    std::string(funcname) + "]");
     return false;
   }
-  auto pair = std::make_shared<Pair>();
+  auto pair = std::make_unique<Pair>();
   pair->obj = &target;
   pair->funcname = std::string(funcname);
   pair->method = std::move(method);
@@ -82,32 +93,46 @@ void DeregisterAll(Side& side, EventTarget& target) {
     for (auto i = list.size(); i-- > 0;) {
       if (list[i]->obj == &target) {
         list[i]->live.store(false, std::memory_order_release);
+        side.retired.push_back(std::move(list[i]));
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
       }
     }
   }
 }
 
-// Caller holds the lock. The last handler takes the list by move; earlier ones copy.
-void QueueLocked(Side& side, std::string_view name, EventArgs&& args) {
+using HandlerList = std::vector<PairPtr>;
+
+// Byte-string bytes a delivery keeps alive.
+std::size_t PayloadBytes(const EventArgs& args) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (const auto* bytes = std::get_if<ByteString>(&args[i])) n += bytes->arraySize();
+  return n;
+}
+
+// The handlers of a name, or none (logged). Caller holds the lock.
+const HandlerList* HandlersLocked(Side& side, std::string_view name) {
   auto it = side.events.find(name);
-  if (it == side.events.end()) {
-    Dbg::WARNING_MSG("Event::" + std::string(side.fireName) + ": event(" + std::string(name) + ") not found!");
-    return;
-  }
-  const auto& list = it->second;
+  if (it != side.events.end()) return &it->second;
+  Dbg::WARNING_MSG("Event::" + std::string(side.fireName) + ": event(" + std::string(name) + ") not found!");
+  return nullptr;
+}
+
+// Caller holds the lock. The last handler takes the list by move; earlier ones copy.
+void QueueLocked(Side& side, const HandlerList& list, EventArgs&& args) {
+  side.queuedBytes += PayloadBytes(args) * list.size();
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (i + 1 == list.size()) {
-      side.fired.push_back(EventObj{list[i], std::move(args)});
+      side.fired.push_back(EventObj{list[i].get(), std::move(args)});
     } else {
-      side.fired.push_back(EventObj{list[i], args});
+      side.fired.push_back(EventObj{list[i].get(), args});
     }
   }
 }
 
 void Fire(Side& side, std::string_view name, EventArgs&& args) {
   std::lock_guard lock(side.lock);
-  QueueLocked(side, name, std::move(args));
+  if (const HandlerList* list = HandlersLocked(side, name)) QueueLocked(side, *list, std::move(args));
 }
 
 void Process(Side& side, bool honourPause) {
@@ -123,6 +148,7 @@ void Process(Side& side, bool honourPause) {
   {
     std::lock_guard lock(side.lock);
     // Held deliveries first, then everything fired since, in firing order.
+    side.queuedBytes = 0;
     if (side.doing.empty()) {
       batch.swap(side.fired);
     } else {
@@ -153,13 +179,19 @@ void Process(Side& side, bool honourPause) {
     }
   }
 
-  if (i < batch.size()) {
-    // Paused: what is left waits, in order, ahead of anything fired meanwhile
-    // (fires go to `fired`, so `doing` is still empty here).
+  {
     std::lock_guard lock(side.lock);
-    if (side.clearGeneration.load(std::memory_order_relaxed) == generation) {
-      for (std::size_t k = i; k < batch.size(); ++k) side.doing.push_back(std::move(batch[k]));
+    if (i < batch.size() && side.clearGeneration.load(std::memory_order_relaxed) == generation) {
+      // Paused: what is left waits, in order, ahead of anything fired meanwhile
+      // (fires go to `fired`, so `doing` is still empty here).
+      for (std::size_t k = i; k < batch.size(); ++k) {
+        side.queuedBytes += PayloadBytes(batch[k].args);
+        side.doing.push_back(std::move(batch[k]));
+      }
     }
+    // No queued delivery can point at a retired handler any more (the batch is done).
+    if (!side.retired.empty() && side.fired.empty() && side.doing.empty() && side.building == 0)
+      side.retired.clear();
   }
   batch.clear();
 }
@@ -207,8 +239,50 @@ void Event::fireAll(std::string_view name, const EventArgs& args) {
 
 void Event::fireOutBatch(std::string_view name, std::span<EventArgs> batch) {
   auto& side = TheBus().out;
+  if (batch.empty()) return;
+  // The deliveries are built outside the lock, so a drain never waits for a whole
+  // read to be queued; they count as fired when the handlers are looked up.
+  std::vector<const Pair*> handlers;
+  std::vector<EventObj> staged;
+  std::uint64_t generation;
+  {
+    std::lock_guard lock(side.lock);
+    const HandlerList* list = HandlersLocked(side, name);
+    if (!list) {
+      for (std::size_t i = 1; i < batch.size(); ++i) HandlersLocked(side, name);  // one warning per fire
+      return;
+    }
+    if (list->empty()) return;
+    for (const auto& pair : *list) handlers.push_back(pair.get());
+    generation = side.clearGeneration.load(std::memory_order_relaxed);
+    ++side.building;
+    if (!side.spare.empty()) {
+      staged = std::move(side.spare.back());
+      side.spare.pop_back();
+    }
+  }
+  staged.reserve(batch.size() * handlers.size());
+  std::size_t bytes = 0;
+  for (auto& args : batch) {
+    bytes += PayloadBytes(args) * handlers.size();
+    for (std::size_t i = 0; i + 1 < handlers.size(); ++i) staged.push_back(EventObj{handlers[i], args});
+    staged.push_back(EventObj{handlers.back(), std::move(args)});
+  }
   std::lock_guard lock(side.lock);
-  for (auto& args : batch) QueueLocked(side, name, std::move(args));
+  --side.building;
+  // A clear since the lookup drops what was fired before it.
+  if (side.clearGeneration.load(std::memory_order_relaxed) != generation) {
+    staged.clear();
+    bytes = 0;
+  }
+  side.queuedBytes += bytes;
+  if (side.fired.empty()) {
+    side.fired.swap(staged);
+  } else {
+    std::move(staged.begin(), staged.end(), std::back_inserter(side.fired));
+    staged.clear();
+  }
+  if (side.spare.empty() && staged.capacity() > 0) side.spare.push_back(std::move(staged));
 }
 
 void Event::processOutEvents() { Process(TheBus().out, true); }
@@ -224,6 +298,7 @@ void Event::clearFiredEvents() {
     std::lock_guard lock(side->lock);
     side->fired.clear();
     side->doing.clear();
+    side->queuedBytes = 0;
     side->clearGeneration.fetch_add(1, std::memory_order_release);
   }
   bus.isPauseOut.store(false, std::memory_order_release);
@@ -234,7 +309,10 @@ void Event::clear() {
   for (Side* side : {&bus.out, &bus.in}) {
     std::lock_guard lock(side->lock);
     for (auto& [name, list] : side->events)
-      for (auto& pair : list) pair->live.store(false, std::memory_order_release);
+      for (auto& pair : list) {
+        pair->live.store(false, std::memory_order_release);
+        side->retired.push_back(std::move(pair));
+      }
     side->events.clear();
   }
   clearFiredEvents();
@@ -242,6 +320,12 @@ void Event::clear() {
 
 void Event::monitor_Enter(Direction lock) { SideOf(lock).lock.lock(); }
 void Event::monitor_Exit(Direction lock) { SideOf(lock).lock.unlock(); }
+
+std::size_t Event::pendingBytes(Direction direction) {
+  Side& side = SideOf(direction);
+  std::lock_guard lock(side.lock);
+  return side.queuedBytes;
+}
 
 std::size_t Event::pendingCount(Direction direction) {
   Side& side = SideOf(direction);

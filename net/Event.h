@@ -20,7 +20,8 @@
 namespace Pello {
 
 // One registered handler. Deregistering clears `live`, so deliveries already
-// queued for it are dropped instead of reaching a target that may be gone.
+// queued for it are dropped instead of reaching a target that may be gone; the
+// record itself is kept until no queued delivery can point at it.
 struct Pair {
   EventTarget* obj = nullptr;  // compared by identity
   std::string funcname;
@@ -30,7 +31,7 @@ struct Pair {
 
 // One queued delivery.
 struct EventObj {
-  std::shared_ptr<const Pair> info;
+  const Pair* info = nullptr;
   EventArgs args;
 };
 
@@ -76,6 +77,8 @@ class Event {
 
   // Deliveries fired and not yet made on a direction (held ones included).
   static std::size_t pendingCount(Direction direction);
+  // Byte-string bytes those deliveries hold (per delivery).
+  static std::size_t pendingBytes(Direction direction);
 };
 
 }  // namespace Pello

@@ -33,6 +33,7 @@ GameConnection::GameConnection(asio::io_context& io, ConnectionListener& listene
       socket_(io),
       resolver_(io),
       connectTimer_(io),
+      backlogTimer_(io),
       reassembler_(options.maxBodyLength, options.readSize) {}
 
 GameConnection::~GameConnection() = default;
@@ -126,6 +127,14 @@ void GameConnection::Fail(const std::string& error) {
 }
 
 void GameConnection::ReadNext() {
+  if (listener_.ReadBacklogged(*this)) {
+    backlogTimer_.expires_after(options_.backlogPoll);
+    backlogTimer_.async_wait([self = shared_from_this()](const std::error_code& ec) {
+      if (ec || self->Closed()) return;
+      self->ReadNext();
+    });
+    return;
+  }
   auto space = reassembler_.WritableSpace();
   socket_.async_read_some(
       asio::buffer(space.data(), space.size()), [self = shared_from_this()](const std::error_code& ec, std::size_t n) {
@@ -188,6 +197,7 @@ void GameConnection::CloseOnThread() {
   connected_.store(false, std::memory_order_release);
   std::error_code ignored;
   connectTimer_.cancel();
+  backlogTimer_.cancel();
   resolver_.cancel();
   socket_.close(ignored);
 }

@@ -37,12 +37,18 @@ class ConnectionListener {
   // The stream ended, a read failed or a frame was malformed. The connection is closed.
   virtual void OnReadFailed(GameConnection& connection, const std::string& reason) = 0;
   virtual void OnWriteFailed(GameConnection& connection, const std::string& error) = 0;
+  // Whether the packets handed over wait in such numbers that reading should
+  // pause: the stream then waits in the socket, and the server is slowed by TCP
+  // instead of memory growing without bound.
+  virtual bool ReadBacklogged(GameConnection& connection) { return false; }
 };
 
 struct ConnectionOptions {
   std::size_t maxBodyLength = kDefaultMaxBodyLength;
   std::size_t readSize = kDefaultReadSize;
   std::chrono::milliseconds connectTimeout{10000};
+  // How often a backlogged connection looks again.
+  std::chrono::microseconds backlogPoll{500};
 };
 
 class GameConnection : public std::enable_shared_from_this<GameConnection> {
@@ -81,6 +87,7 @@ class GameConnection : public std::enable_shared_from_this<GameConnection> {
   asio::ip::tcp::socket socket_;
   asio::ip::tcp::resolver resolver_;
   asio::steady_timer connectTimer_;
+  asio::steady_timer backlogTimer_;
   bool ipv6_ = false;
   bool timedOut_ = false;
   std::atomic<bool> connected_{false};

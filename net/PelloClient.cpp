@@ -232,6 +232,11 @@ void PelloClient::OnWriteFailed(net::GameConnection& connection, const std::stri
   ConnectStatusLocked(connection.generation(), false);
 }
 
+bool PelloClient::ReadBacklogged(net::GameConnection&) {
+  return Event::pendingCount(Event::Direction::Out) >= settings_.maxPendingEvents ||
+         Event::pendingBytes(Event::Direction::Out) >= settings_.maxPendingBytes;
+}
+
 void PelloClient::RecordSend(int callId) {
   std::lock_guard lock(logMutex_);
   if (logDic_) (*logDic_)[callId] = UtcMillis();

@@ -39,17 +39,25 @@ struct PelloClientSettings {
   std::chrono::milliseconds connectTimeout{10000};
   // Used by the address-family check; the system resolver when empty.
   std::shared_ptr<net::Resolver> resolver;
+  // Reading pauses while this many deliveries wait on the bus (the scripts are
+  // behind, or the bus is paused); nothing is lost, the server waits.
+  std::size_t maxPendingEvents = 65536;
+  // ... or while their payloads reach this many bytes.
+  std::size_t maxPendingBytes = std::size_t{64} << 20;
   // Slow-reply diagnostic (replies later than a second are logged).
   bool printLog = false;
 };
 
-class PelloClient : public EventTarget, private net::ConnectionListener {
+class PelloClient : public EventTarget,
+                    public std::enable_shared_from_this<PelloClient>,
+                    private net::ConnectionListener {
  public:
   static constexpr int MAX_READ = 1048576;
   static constexpr int packageHeadSize = 12;
 
   // The single instance: set by the constructor, cleared by destroy (and the
-  // destructor). Main thread only.
+  // destructor). Main thread only. The socket host and the scripts hold their
+  // clients shared, so the scripts can be handed `app`.
   static PelloClient* app;
 
   // Throws std::runtime_error "Only one instance of PelloClient!" when `app` is set.
@@ -95,6 +103,7 @@ class PelloClient : public EventTarget, private net::ConnectionListener {
   void OnPackets(net::GameConnection& connection, std::vector<net::Packet>& packets) override;
   void OnReadFailed(net::GameConnection& connection, const std::string& reason) override;
   void OnWriteFailed(net::GameConnection& connection, const std::string& error) override;
+  bool ReadBacklogged(net::GameConnection& connection) override;
 
   void RecordSend(int callId);
   void CheckReply(std::int16_t eventType, std::int32_t netCall);

@@ -14,8 +14,8 @@ namespace Tessaro {
 
 using engine::Log;
 
-BundleRegistry::BundleRegistry(engine::Component& host, LoadRequestTable& requests, ServeJoined serveJoined)
-    : host_(host), requests_(requests), serveJoined_(std::move(serveJoined)) {}
+BundleRegistry::BundleRegistry(LoadRequestTable& requests, ServeJoined serveJoined)
+    : requests_(requests), serveJoined_(std::move(serveJoined)) {}
 
 bool BundleRegistry::SetManifest(engine::Object* manifest, const std::string& fromBundle) {
   auto* m = dynamic_cast<engine::AssetBundleManifest*>(manifest);

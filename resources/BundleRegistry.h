@@ -33,7 +33,7 @@ class BundleRegistry {
   // are handed to this once the dependency is open, to be served.
   using ServeJoined = std::function<void(const std::string& bundle, const engine::AssetType& type)>;
 
-  BundleRegistry(engine::Component& host, LoadRequestTable& requests, ServeJoined serveJoined);
+  BundleRegistry(LoadRequestTable& requests, ServeJoined serveJoined);
 
   // The manifest read by Initialize (none before, or when it could not be read).
   engine::AssetBundleManifest* manifest() const { return m_AssetBundleManifest.get(); }
@@ -75,7 +75,6 @@ class BundleRegistry {
   std::string FindCycle(const std::string& abName) const;
   bool RecordOpened(const std::string& abName, engine::AssetBundle* bundle);
 
-  engine::Component& host_;
   LoadRequestTable& requests_;
   ServeJoined serveJoined_;
 

@@ -6,7 +6,7 @@ namespace Tessaro {
 
 ResourceCore::ResourceCore(engine::Component& host)
     : host_(host),
-      registry_(host, requests_,
+      registry_(requests_,
                 [this](const std::string& bundle, const engine::AssetType& type) {
                   if (!host_.destroyed()) host_.StartRoutine(assets_.OnLoadAsset(type, bundle, false, 0, std::string()));
                 }),

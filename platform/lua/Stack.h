@@ -547,7 +547,7 @@ void* QuickSelf(lua_State* L, const void* typeKey);
 // A closure that owns its FunctionInfo; the collector frees it.
 void PushOwnedFunction(lua_State* L, std::unique_ptr<FunctionInfo> function);
 
-VarArgs ReadVarArgs(lua_State* L, int idx);  // every argument from idx on
+void ReadVarArgs(lua_State* L, int idx, VarArgs& out);  // every argument from idx on
 
 // How one parameter of a bound callable is read. A reference to a bound class is
 // read as a pointer into the userdata, so the callee sees the script's object.
@@ -563,7 +563,9 @@ struct Param {
 
   static Holder Read(lua_State* L, int idx) {
     if constexpr (kRest) {
-      return ReadVarArgs(L, idx);
+      D rest;  // dependent, so the call is checked only where VarArgs is complete
+      ReadVarArgs(L, idx, rest);
+      return rest;
     } else if constexpr (kByPointer) {
       D* object = Stack<D*>::Get(L, idx);
       if (!object) ThrowExpected(L, idx, BoundName(L, KeyOf<D>()));

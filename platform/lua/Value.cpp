@@ -85,12 +85,7 @@ void SetField(Life& life, lua_State* L, int tableIdx) {
   }
 }
 
-VarArgs ReadVarArgs(lua_State* L, int idx) {
-  VarArgs args;
-  int top = lua_gettop(L);
-  args.values = CollectValues(L, idx, top);
-  return args;
-}
+void ReadVarArgs(lua_State* L, int idx, VarArgs& out) { out.values = CollectValues(L, idx, lua_gettop(L)); }
 
 }  // namespace detail
 

@@ -107,12 +107,7 @@ class Function {
 
   // Calls and returns every result.
   template <typename... A>
-  std::vector<Value> CallMulti(A&&... args) const {
-    detail::PreparedCall call(ref_, sizeof...(A));
-    (Push(call.L(), std::forward<A>(args)), ...);
-    call.Run(sizeof...(A), LUA_MULTRET);
-    return detail::CollectValues(call.L(), call.firstResult(), lua_gettop(call.L()));
-  }
+  std::vector<Value> CallMulti(A&&... args) const;  // defined below, once Value is complete
 
   // Calls with a list of values and returns every result.
   std::vector<Value> CallValues(std::span<const Value> args) const;
@@ -260,6 +255,14 @@ class Value {
 struct VarArgs {
   std::vector<Value> values;
 };
+
+template <typename... A>
+std::vector<Value> Function::CallMulti(A&&... args) const {
+  detail::PreparedCall call(ref_, sizeof...(A));
+  (Push(call.L(), std::forward<A>(args)), ...);
+  call.Run(sizeof...(A), LUA_MULTRET);
+  return detail::CollectValues(call.L(), call.firstResult(), lua_gettop(call.L()));
+}
 
 // std::function from a script function: calls it (errors as ScriptError); nil gives
 // an empty std::function. Pushed to scripts as a Lua function.

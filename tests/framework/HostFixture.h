@@ -13,6 +13,7 @@
 #include "framework/Registration.h"
 #include "platform/device/JavaBridge.h"
 #include "platform/engine/Engine.h"
+#include "platform/gui/UIPackage.h"
 #include "services/Registration.h"
 #include "services/SDKManager.h"
 
@@ -25,6 +26,7 @@ inline void ResetHost() {
   Tessaro::Util::SetScriptMethodCaller(nullptr);
   Tessaro::SetTextHandlingSwitch(nullptr);
   device::JavaBridge::Install(nullptr);
+  gui::UIPackage::RemoveAllPackages();
 }
 
 class HostTest : public testing::Test {

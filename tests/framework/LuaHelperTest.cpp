@@ -70,12 +70,14 @@ TEST_F(LuaHelperTest, ManagersClassesAndComponentsByName) {
   EXPECT_EQ(LuaHelper::GetGameManager(), Game());
   EXPECT_NE(LuaHelper::GetSDKManager(), nullptr);
   EXPECT_NE(LuaHelper::GetResManager(), nullptr);
-  EXPECT_EQ(LuaHelper::GetPanelManager(), nullptr);
-  EXPECT_EQ(LuaHelper::GetTimerManager(), nullptr);
+  EXPECT_NE(LuaHelper::GetPanelManager(), nullptr);
+  EXPECT_NE(LuaHelper::GetTimerManager(), nullptr);
   auto managers = Run(R"(
     local H = Tessaro.LuaHelper
     return H.GetLuaManager() == H.GetLuaManager(), getmetatable(H.GetLuaManager()) ~= nil,
-           H.GetSDKManager():GetDeveiceUUID(), H.GetObjectPoolManager() == nil)");
+           H.GetSDKManager():GetDeveiceUUID(),
+           getmetatable(H.GetObjectPoolManager()) == getmetatable(H.GetObjectPoolManager()) and
+               H.GetObjectPoolManager().CreatePool == Tessaro.ObjectPoolManager.CreatePool)");
   EXPECT_TRUE(managers[0].AsBool());
   EXPECT_TRUE(managers[1].AsBool());
   EXPECT_EQ(managers[2].AsString(), "");

@@ -51,21 +51,25 @@ TEST_F(StartUpTest, StartUpAddsEveryManagerOnceInOrder) {
 
   facade.StartUp();
   EXPECT_FALSE(facade.HasCommand(NotiConst::START_UP));
+  EXPECT_TRUE(facade.HasCommand(NotiConst::DISPATCH_MESSAGE));
 
-  // Every manager is a live component of the host object, added (and so woken) in table order.
-  std::vector<std::string_view> onHost;
+  // Every manager is a live component of the host object, added (and so woken) in
+  // table order. Class names differ from registered names ("TimeManager"), so the
+  // order is checked by object.
+  std::vector<const Manager*> onHost;
   for (const auto& component : host->components())
     if (auto* manager = dynamic_cast<Manager*>(component.get())) {
-      // Namespaced managers ("Tessaro.ResourceManager") sit under their short name.
-      onHost.push_back(manager->className().substr(manager->className().rfind('.') + 1));
+      onHost.push_back(manager);
       EXPECT_FALSE(manager->destroyed());
     }
-  EXPECT_EQ(onHost, TableNames());
+  std::vector<const Manager*> expected;
   for (auto name : TableNames()) {
     auto* manager = facade.GetManager<Manager>(name);
     ASSERT_NE(manager, nullptr) << name;
     EXPECT_EQ(manager->sceneObject(), host);
+    expected.push_back(manager);
   }
+  EXPECT_EQ(onHost, expected);
   EXPECT_NE(facade.GetManager<SDKManager>(Tessaro::ManagerName::SDK), nullptr);
 
   // Names that no manager is registered under.

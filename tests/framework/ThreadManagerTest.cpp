@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -154,8 +154,8 @@ TEST_F(ThreadManagerTest, DownloadReportsRatesThenItsTargetOnceWithTheCallbackBe
   EXPECT_EQ(testsupport::ReadFile(target), kBody);
   EXPECT_TRUE(PartFiles().empty());
   ASSERT_GE(notes.size(), 2u);
-  const std::regex rate(R"(cb UpdateProgress [0-9]+\.[0-9]{2} kb/s)");
-  for (size_t i = 0; i + 1 < notes.size(); ++i) EXPECT_TRUE(std::regex_match(notes[i], rate)) << notes[i];
+  const char* rate = R"(^cb UpdateProgress [0-9]+\.[0-9]{2} kb/s$)";
+  for (size_t i = 0; i + 1 < notes.size(); ++i) EXPECT_THAT(notes[i], testing::MatchesRegex(rate));
   EXPECT_EQ(notes.back(), "cb UpdateDownload " + target);
   EXPECT_EQ(Count(notes, "cb UpdateDownload"), 1u);
   // Each notice reaches the callback, then the facade's views.

@@ -1,6 +1,6 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "net/Dbg.h"
 #include "platform/engine/Log.h"
@@ -24,12 +24,12 @@ TEST(Dbg, LinesCarryALocalTimeHeadAndMapToEngineLevels) {
   Dbg::ERROR_MSG("e");
   auto entries = capture.Entries();
   ASSERT_EQ(entries.size(), 4u);
-  std::regex head(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \d{3}\] )");
+  const char* head = R"(^\[[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{3}\] )";
   const std::pair<LogLevel, const char*> want[] = {
       {LogLevel::Info, "d"}, {LogLevel::Info, "i"}, {LogLevel::Warning, "w"}, {LogLevel::Error, "e"}};
   for (std::size_t k = 0; k < 4; ++k) {
     EXPECT_EQ(entries[k].level, want[k].first);
-    EXPECT_TRUE(std::regex_search(entries[k].text, head)) << entries[k].text;
+    EXPECT_THAT(entries[k].text, testing::ContainsRegex(head));
     EXPECT_EQ(entries[k].text.substr(26), want[k].second);
   }
 }

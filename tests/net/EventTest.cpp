@@ -143,6 +143,26 @@ TEST_F(EventTest, DestroyedTargetLeavesNoDeliveryBehind) {
   EXPECT_EQ(journal, (std::vector<std::string>{"K.onX()"}));
 }
 
+TEST_F(EventTest, AHandlerMayWithdrawAndEndItsTargetWhileItRuns) {
+  // The running handler outlives its own withdrawal; later deliveries to it are dropped.
+  auto doomed = std::make_unique<Recorder>("D", journal);
+  Recorder after("A", journal);
+  after.On("onX");
+  doomed->On("onX", [&](const EventArgs&) {
+    Event::deregisterOut(*doomed);
+    Event::clear();
+    Event::registerOut("x", after, "onX");
+    Event::fireOut("x", {});
+    doomed.reset();
+  });
+  Event::registerOut("x", *doomed, "onX");
+  Event::fireOut("x", {});
+  Event::fireOut("x", {});
+  Event::processOutEvents();
+  Event::processOutEvents();
+  EXPECT_EQ(journal, (std::vector<std::string>{"D.onX()", "A.onX()"}));
+}
+
 TEST_F(EventTest, PauseHoldsDeliveriesInFiringOrderAndInboundIgnoresIt) {
   Recorder a("A", journal);
   a.On("e");

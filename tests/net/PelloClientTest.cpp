@@ -352,6 +352,48 @@ TEST_F(PelloClientTest, ManySmallAndOneLargePacketArriveInOrder) {
   EXPECT_EQ(host_.seen.back().bytes, big);
 }
 
+TEST_F(PelloClientTest, ABackloggedBusPausesReadingAndLosesNothing) {
+  struct Case {
+    const char* name;
+    std::size_t maxEvents;
+    std::size_t maxBytes;
+  };
+  // Ten waiting packets, or 10 KiB of waiting payload.
+  const Case cases[] = {{"by count", 10, std::size_t{1} << 30}, {"by bytes", 1u << 20, 10240}};
+  const std::string payload(1000, 'x');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Event::clearFiredEvents();
+    host_.seen.clear();
+    Pello::PelloClientSettings settings;
+    settings.maxPendingEvents = c.maxEvents;
+    settings.maxPendingBytes = c.maxBytes;
+    MakeClient(settings);
+    auto server = Connect("127.0.0.1", peer.port4());
+    ASSERT_TRUE(server);
+    std::string first, rest;
+    for (int i = 0; i < 20; ++i) first += EncodePacket({1, i, payload});
+    for (int i = 20; i < 200; ++i) rest += EncodePacket({1, i, payload});
+    ASSERT_TRUE(server->Send(first));
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (Event::pendingCount(Event::Direction::Out) < 10 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(20ms);
+    std::size_t held = Event::pendingCount(Event::Direction::Out);
+    ASSERT_GE(held, 10u);
+    EXPECT_EQ(Event::pendingBytes(Event::Direction::Out), held * payload.size());
+    ASSERT_TRUE(server->Send(rest));
+    // Nobody drains: the client reads no further while the backlog stands.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(Event::pendingCount(Event::Direction::Out), held);
+    ASSERT_TRUE(DrainUntil([&] { return host_.Packets() == 200; }));
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(host_.seen[1 + i].netCall, i);
+    EXPECT_EQ(host_.Count(false), 0u);
+    EXPECT_EQ(Event::pendingBytes(Event::Direction::Out), 0u);
+    client.reset();
+  }
+}
+
 TEST_F(PelloClientTest, InboundSendRequestAndScriptResetClearTheBus) {
   MakeClient();
   auto server = Connect("127.0.0.1", peer.port4());

@@ -1,0 +1,252 @@
+// End-to-end receive throughput: a loopback game-server peer streams packets to
+// the client; the socket host drains the bus on each physics step and calls
+// Event.Brocast in LuaJIT, which counts them. Beside it, in the same run, the raw
+// baseline: the same bytes read from a loopback socket with plain read() and no
+// framing. 64-byte and 4 KiB bodies, plain and gzipped; "vs_raw" is the ratio of
+// the two payload rates. BM_DrainToLua gives the main thread's share alone.
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "framework/AppFacade.h"
+#include "framework/LuaBindings.h"
+#include "framework/LuaManager.h"
+#include "framework/ManagerName.h"
+#include "net/Event.h"
+#include "net/LuaBindings.h"
+#include "net/LuaByteString.h"
+#include "net/PelloClient.h"
+#include "net/clientPelloApp.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/lua/EngineBindings.h"
+#include "tools/gamepeer/GamePeer.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::size_t kStreamBytes = 8 << 20;
+
+// Bodies of words from a small vocabulary: compressible like real payloads.
+std::string Body(std::size_t size, std::mt19937& rng) {
+  static const char* words[] = {"city ", "road ", "ship ", "gold ", "wood ", "stone ", "level ", "42 ", "7 "};
+  std::string out;
+  while (out.size() < size) out += words[rng() % 9];
+  out.resize(size);
+  out.back() = 'x';  // no trailing zero to strip
+  return out;
+}
+
+struct Stream {
+  std::string bytes;
+  std::size_t packets = 0;
+  std::size_t payloadBytes = 0;
+};
+
+Stream MakeStream(std::size_t bodySize, bool gzip) {
+  std::mt19937 rng(1);
+  Stream s;
+  while (s.bytes.size() < kStreamBytes) {
+    s.bytes += gamepeer::EncodePacket({1, static_cast<std::int32_t>(s.packets), Body(bodySize, rng), gzip});
+    ++s.packets;
+    s.payloadBytes += bodySize;
+  }
+  return s;
+}
+
+// Payload bytes per second of the raw baseline, by (body size, gzip).
+std::map<std::pair<std::int64_t, std::int64_t>, double>& RawRates() {
+  static std::map<std::pair<std::int64_t, std::int64_t>, double> rates;
+  return rates;
+}
+
+void Counters(benchmark::State& state, const Stream& s) {
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * s.packets));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.payloadBytes));
+}
+
+// Writes the stream over and over to whoever connects, until told to stop.
+class Feeder {
+ public:
+  explicit Feeder(const Stream& s) : peer_(gamepeer::PeerOptions{0, true, false, 600s}) {
+    thread_ = std::thread([this, &s] {
+      auto connection = peer_.Accept(10s);
+      if (!connection) return;
+      while (!stop_ && connection->Send(s.bytes)) {
+      }
+    });
+  }
+  ~Feeder() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::uint16_t port() const { return peer_.port4(); }
+  void Stop() { stop_ = true; }
+
+ private:
+  gamepeer::GamePeer peer_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+void BM_RawRead(benchmark::State& state) {
+  Stream s = MakeStream(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  Feeder feeder(s);
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(feeder.port());
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    state.SkipWithError("connect failed");
+    return;
+  }
+  std::vector<char> buffer(1 << 20);
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    std::size_t got = 0;
+    while (got < s.bytes.size()) {
+      ssize_t n = ::read(fd, buffer.data(), std::min(buffer.size(), s.bytes.size() - got));
+      if (n <= 0) {
+        state.SkipWithError("read failed");
+        break;
+      }
+      got += static_cast<std::size_t>(n);
+    }
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  feeder.Stop();
+  ::close(fd);
+  RawRates()[{state.range(0), state.range(1)}] = static_cast<double>(state.iterations() * s.payloadBytes) / seconds;
+  Counters(state, s);
+}
+
+// The scripts' side: counts packets and their bytes.
+constexpr std::string_view kCounter = R"(
+  local packets, bytes, up = 0, 0, false
+  Event = {}
+  function Event.Brocast(name, eventid, netCall, payload)
+    if name == "OnNetPacket" then
+      packets = packets + 1
+      bytes = bytes + #payload
+    else
+      up = eventid
+    end
+  end
+  function Count() return packets end
+  function Up() return up end
+)";
+
+void BM_LoopbackToLua(benchmark::State& state) {
+  engine::Log::SetStderrEnabled(false);
+  Stream s = MakeStream(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  Pello::Event::clear();
+  AppFacade::ResetForTests();
+  {
+    engine::Engine engine;
+    auto* host = engine.CreateSceneObject("GameManager");
+    auto* lua = AppFacade::Instance().AddManager<Tessaro::LuaManager>(Tessaro::ManagerName::Lua);
+    lua->lua = std::make_unique<lua::State>();
+    lua::BindEngine(*lua->lua);
+    Tessaro::BindFramework(*lua->lua);
+    Tessaro::BindNet(*lua->lua);
+    lua->DoString(kCounter);
+    auto count = *lua->GetFunction("Count");
+    auto up = *lua->GetFunction("Up");
+    host->AddComponent<clientPelloApp>();
+    engine.Tick(0.02f);  // the first frame makes the client
+
+    Feeder feeder(s);
+    Pello::PelloClient::app->ConnectServer("127.0.0.1", feeder.port());
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!up.Call<bool>() && std::chrono::steady_clock::now() < deadline) engine.Tick(0.02f);
+    if (!up.Call<bool>()) {
+      state.SkipWithError("no connection");
+    } else {
+      auto start = std::chrono::steady_clock::now();
+      for (auto _ : state) {
+        double target = count.Call<double>() + static_cast<double>(s.packets);
+        while (count.Call<double>() < target) engine.Tick(0.02f);
+      }
+      double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      double rate = static_cast<double>(state.iterations() * s.payloadBytes) / seconds;
+      if (auto raw = RawRates().find({state.range(0), state.range(1)}); raw != RawRates().end())
+        state.counters["vs_raw"] = rate / raw->second;
+    }
+    feeder.Stop();
+    Pello::PelloClient::app->Close();
+    count.Release();
+    up.Release();
+  }
+  AppFacade::ResetForTests();
+  Pello::Event::clear();
+  Counters(state, s);
+}
+
+void Args(benchmark::internal::Benchmark* b) {
+  for (int gzip : {0, 1})
+    for (int size : {64, 4096}) b->Args({size, gzip});
+  b->ArgNames({"body", "gzip"});
+}
+
+
+// The main thread's share alone: packets already on the bus, drained into Lua by
+// one physics step.
+void BM_DrainToLua(benchmark::State& state) {
+  engine::Log::SetStderrEnabled(false);
+  Pello::Event::clear();
+  AppFacade::ResetForTests();
+  {
+    engine::Engine engine;
+    auto* host = engine.CreateSceneObject("GameManager");
+    auto* lua = AppFacade::Instance().AddManager<Tessaro::LuaManager>(Tessaro::ManagerName::Lua);
+    lua->lua = std::make_unique<lua::State>();
+    lua::BindEngine(*lua->lua);
+    Tessaro::BindFramework(*lua->lua);
+    Tessaro::BindNet(*lua->lua);
+    lua->DoString(kCounter);
+    host->AddComponent<clientPelloApp>();
+    engine.Tick(0.02f);
+    const std::size_t n = 65536;
+    std::mt19937 rng(1);
+    std::vector<Pello::ByteString> bodies;
+    for (std::size_t i = 0; i < n; ++i) bodies.push_back(Pello::ByteString::Copy(Body(state.range(0), rng)));
+    std::vector<Pello::EventArgs> batch;
+    for (auto _ : state) {
+      state.PauseTiming();
+      batch.clear();
+      for (std::size_t i = 0; i < n; ++i) batch.push_back(Pello::EventArgs::Of(std::int16_t{1}, static_cast<std::int32_t>(i), bodies[i]));
+      Pello::Event::fireOutBatch("onEventBackFromServer", batch);
+      state.ResumeTiming();
+      engine.Tick(0.02f);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+  }
+  AppFacade::ResetForTests();
+  Pello::Event::clear();
+}
+
+
+// The baseline runs first, so each end-to-end row can give its ratio.
+BENCHMARK(BM_RawRead)->Apply(Args)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoopbackToLua)->Apply(Args)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrainToLua)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

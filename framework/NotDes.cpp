@@ -1,0 +1,5 @@
+#include "framework/NotDes.h"
+
+#include "platform/engine/Engine.h"
+
+void NotDes::Start() { engine::Engine::Get().DontDestroyOnLoad(sceneObject()); }

@@ -1,0 +1,15 @@
+#include "net/Registration.h"
+
+#include "net/NetworkManager.h"
+#include "net/clientPelloApp.h"
+#include "platform/engine/ComponentRegistry.h"
+
+namespace Tessaro {
+
+void RegisterNetComponents() {
+  auto& registry = engine::ComponentRegistry::Instance();
+  registry.Register<clientPelloApp>("clientPelloApp");
+  registry.Register<NetworkManager>("Tessaro.NetworkManager");
+}
+
+}  // namespace Tessaro
