@@ -107,15 +107,26 @@ void GameManager::OnApplicationPause(bool paused) { ForwardToMain("OnApplication
 void GameManager::OnApplicationQuit() { ForwardToMain("OnApplicationQuit"); }
 
 void GameManager::OnDestroy() {
-  // A script error in the network's unload must not keep the state open.
-  if (auto* net = NetManager()) {
+  // Destroying the host object takes the other managers with it and the facade reads
+  // them as none at once; they stay on this object until the teardown is over.
+  auto* host = sceneObject();
+  Tessaro::LuaManager* lua = LuaManager();
+  if (!lua && host) lua = host->GetComponent<Tessaro::LuaManager>();
+  Tessaro::NetworkManager* net = NetManager();
+  const bool netLive = net != nullptr;
+  if (!net && host) net = host->GetComponent<Tessaro::NetworkManager>();
+  if (net) {
+    // A script error in the unload must not keep the state open.
     try {
-      net->Unload();
+      if (netLive)
+        net->Unload();
+      else if (lua && lua->hasState())
+        lua->CallFunction("Network.Unload");  // what the network manager's Unload calls
     } catch (const std::exception& e) {
       engine::Log::Errorf("GameManager: the network manager's unload failed: {}", e.what());
     }
   }
-  if (auto* lua = LuaManager()) lua->Close();
+  if (lua && lua->CanReplaceState()) lua->Close();
   engine::Log::Info("~GameManager was destroyed");
 }
 

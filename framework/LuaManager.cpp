@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/AppConst.h"
+#include "framework/GameManager.h"
 #include "platform/lua/BindingList.h"
 #include "framework/LuaLoader.h"
 #include "framework/LuaLog.h"
@@ -71,6 +72,12 @@ void LuaManager::Awake() {
 }
 
 void LuaManager::OnDestroy() {
+  // When the whole host object goes, its game manager closes the state later in the
+  // same teardown, after the network scripts' unload.
+  if (auto* host = sceneObject()) {
+    auto* game = host->GetComponent<GameManager>();
+    if (game && game->destroyed()) return;
+  }
   if (hasState() && CanReplaceState()) Close();
 }
 

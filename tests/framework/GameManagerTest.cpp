@@ -147,6 +147,38 @@ TEST_F(GameManagerTest, DestroyingTheHostClosesTheStateAndSaysSo) {
   EXPECT_TRUE(Tessaro::LuaHelper::GetLuaManager() == nullptr);
 }
 
+// The network manager's unload reaches the scripts first; a script error there still
+// lets the state close.
+TEST_F(GameManagerTest, DestructionUnloadsTheNetworkScriptsThenClosesTheState) {
+  for (bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "Network.Unload fails" : "Network.Unload works");
+    engine.reset();
+    testsupport::ResetHost();
+    MakeEngine(Info());
+    ContentWithMain();
+    StartToInitialized();
+    Run(std::string("Network = {Unload = function() print_log('Network.Unload') ") + (fails ? "error('broken') " : "") +
+        "end}");
+    auto* lua = Lua();
+    auto held = lua->state().GetFunction("print_log");
+    ASSERT_TRUE(held);
+    engine::LogCapture log;
+    Engine().Destroy(lua->sceneObject());
+    Tick();
+    std::vector<std::string> order;
+    for (const auto& entry : log.Entries())
+      if (entry.text == "Network.Unload" || entry.text == "~GameManager was destroyed" ||
+          entry.text.starts_with("GameManager: the network manager's unload failed"))
+        order.push_back(entry.text.substr(0, 40));
+    if (fails)
+      EXPECT_EQ(order, (std::vector<std::string>{"Network.Unload", "GameManager: the network manager's unloa",
+                                                 "~GameManager was destroyed"}));
+    else
+      EXPECT_EQ(order, (std::vector<std::string>{"Network.Unload", "~GameManager was destroyed"}));
+    EXPECT_THROW(held->Call<void>(std::string("after")), lua::StateClosed) << "the state is closed";
+  }
+}
+
 TEST_F(GameManagerTest, ClosedByTheGameManagerWhileTheLuaManagerLives) {
   StartedHost();
   auto* lua = Lua();
