@@ -1,0 +1,188 @@
+// tessaro-demo: runs the host's main job on the demo content. Stages the packaged
+// folder and the served update, starts the content server on the build's WebUrl
+// and a game server on a free loopback port, runs `tessaro` until the demo scripts
+// quit (bounded), stops both servers and tells what happened, one prefixed line
+// per event: [content] requests served, [game] the conversation, [host] the host's
+// log. The content root under --work keeps its persistent folder between runs, so
+// a second run finds the content up to date.
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "demo/DemoContent.h"
+#include "framework/BuildEndpoints.h"
+#include "tools/contentserver/ContentServer.h"
+#include "tools/gamepeer/Conversation.h"
+#include "tools/gamepeer/GamePeer.h"
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+
+std::mutex outputMutex;
+
+void Say(std::string_view prefix, std::string_view line) {
+  std::lock_guard lock(outputMutex);
+  std::cout << prefix << ' ' << line << '\n' << std::flush;
+}
+
+// Collects what the conversation writes and hands it on line by line.
+class PrefixedLines : public std::stringbuf {
+ public:
+  explicit PrefixedLines(std::string prefix) : prefix_(std::move(prefix)) {}
+  int sync() override {
+    std::string text = str();
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      Say(prefix_, std::string_view(text).substr(start, end - start));
+    str(text.substr(start));
+    return 0;
+  }
+
+ private:
+  std::string prefix_;
+};
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+struct HostRun {
+  int exitCode = -1;
+  bool quitRequested = false;
+  int errors = 0;
+};
+
+// Runs tessaro with its log on a pipe, so every line can be shown as it comes.
+HostRun RunHost(const std::string& tessaro, const fs::path& root, double seconds) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) throw std::runtime_error("cannot make a pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+  std::string rootArg = root.string(), secondsArg = fmt::format("{}", seconds);
+  std::vector<char*> argv = {const_cast<char*>(tessaro.c_str()), const_cast<char*>("run"),
+                             const_cast<char*>("--root"), rootArg.data(), const_cast<char*>("--seconds"),
+                             secondsArg.data(), nullptr};
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, tessaro.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (spawned != 0) {
+    close(pipeFds[0]);
+    throw std::runtime_error(fmt::format("cannot start {}: {}", tessaro, std::strerror(spawned)));
+  }
+
+  HostRun run;
+  FILE* log = fdopen(pipeFds[0], "r");
+  char buffer[4096];
+  while (log && std::fgets(buffer, sizeof buffer, log)) {
+    std::string_view line(buffer);
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (line.find("quit requested") != std::string_view::npos) run.quitRequested = true;
+    if (line.starts_with("[error]")) ++run.errors;
+    Say("[host]   ", line);
+  }
+  if (log) std::fclose(log);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Runs the host on the demo content against loopback servers"};
+  std::string tessaro, sources, work;
+  double seconds = 60;
+  app.add_option("--tessaro", tessaro, "the tessaro program")->required()->check(CLI::ExistingFile);
+  app.add_option("--sources", sources, "the demo content sources (demo/content)")->required()->check(CLI::ExistingDirectory);
+  app.add_option("--work", work, "work folder; its content root keeps the installed content between runs")->required();
+  app.add_option("--seconds", seconds, "longest run of the host")->check(CLI::Range(1.0, 600.0));
+  CLI11_PARSE(app, argc, argv);
+
+  try {
+    const fs::path root = fs::path(work) / "root", served = fs::path(work) / "served";
+    demo::StagePackaged(fs::path(sources) / "packaged", root / "StreamingAssets");
+    auto archives = demo::StageUpdate(fs::path(sources) / "update", served, fs::path(work) / "scratch");
+    for (const auto& a : archives)
+      Say("[demo]   ", fmt::format("update archive {}: {} bundle(s), {} bytes, md5 {}", a.name, a.bundles.size(),
+                                   a.size, a.md5));
+
+    auto conversation = gamepeer::ParseConversation(ReadText(fs::path(sources) / "conversation.json"));
+    gamepeer::PeerOptions peerOptions;
+    peerOptions.ipv6 = false;
+    peerOptions.lifetime = std::chrono::milliseconds(static_cast<long long>((seconds + 10) * 1000));
+    gamepeer::GamePeer peer(peerOptions);
+    demo::WriteServerList(served, "demo", "127.0.0.1", peer.port4());
+
+    std::atomic<uint64_t> requests = 0, bytesServed = 0;
+    const std::string webUrl(Tessaro::kBuildEndpoints.webUrl);
+    auto observe = [&](const contentserver::ServedRequest& r) {
+      ++requests;
+      bytesServed += r.bytes;
+      Say("[content]", fmt::format("{} {}{} -> {} ({} bytes)", r.method, r.path,
+                                   r.range.empty() ? "" : " [" + r.range + "]", r.status, r.bytes));
+    };
+    std::unique_ptr<contentserver::ContentServer> server;
+    try {
+      server = std::make_unique<contentserver::ContentServer>(
+          contentserver::ServerOptions{served, contentserver::LoopbackPort(webUrl)}, observe);
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error(fmt::format("{}; the update script looks for its content at the build's WebUrl {}: "
+                                           "stop what listens there, or set another loopback WebUrl in "
+                                           "config/endpoints.ini and rebuild",
+                                           e.what(), webUrl));
+    }
+    auto& content = *server;
+    Say("[demo]   ", fmt::format("content server at {}, game server at 127.0.0.1:{}", content.url(), peer.port4()));
+
+    std::atomic<bool> stop = false;
+    std::thread game([&] {
+      PrefixedLines lines("[game]   ");
+      std::ostream out(&lines);
+      while (!stop && !peer.expired()) {
+        auto connection = peer.Accept(std::chrono::milliseconds(200));
+        if (!connection) continue;
+        out << "client connected" << std::endl;
+        gamepeer::RunConversation(*connection, conversation, out);
+        out << "client gone" << std::endl;
+      }
+    });
+
+    HostRun run = RunHost(tessaro, root, seconds);
+    stop = true;
+    game.join();
+    content.Stop();
+
+    Say("[demo]   ", fmt::format("content server: {} request(s), {} bytes", requests.load(), bytesServed.load()));
+    const bool ok = run.exitCode == 0 && run.quitRequested;
+    Say("[demo]   ", fmt::format("host exit code {}, {}, {} error line(s): {}", run.exitCode,
+                                 run.quitRequested ? "the scripts quit" : "the scripts did not quit", run.errors,
+                                 ok ? "the demo ran to its end" : "the demo FAILED"));
+    return ok ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::cerr << "tessaro-demo: " << e.what() << '\n';
+    return 1;
+  }
+}

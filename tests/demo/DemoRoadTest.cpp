@@ -1,0 +1,202 @@
+// The whole road, headless, on the demo's own content and scripts: the update
+// script fetches the list from a loopback content server, downloads and checks the
+// archives, unpacks them and hands over; Main.lua talks to a loopback game server;
+// then the application events and the teardown.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "app/ContentRoot.h"
+#include "app/DefaultScene.h"
+#include "app/Runner.h"
+#include "demo/DemoContent.h"
+#include "framework/AppConst.h"
+#include "framework/AppFacade.h"
+#include "framework/LuaManager.h"
+#include "framework/ManagerName.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneTree.h"
+#include "platform/lua/BindingList.h"
+#include "tests/framework/HostFixture.h"
+#include "tests/support/TempDir.h"
+#include "tools/contentserver/ContentServer.h"
+#include "tools/gamepeer/Conversation.h"
+#include "tools/gamepeer/GamePeer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The content server of the running test, for the scripts (bindings are plain functions).
+std::string testWebUrl;
+
+class DemoRoadTest : public testing::Test {
+ protected:
+  DemoRoadTest() {
+    demo::StagePackaged(fs::path(TESSARO_DEMO_CONTENT) / "packaged", dir.path() / "root/StreamingAssets");
+    archives = demo::StageUpdate(fs::path(TESSARO_DEMO_CONTENT) / "update", served(), dir.path() / "scratch");
+    demo::WriteServerList(served(), "test", "127.0.0.1", peer.port4());
+    content = std::make_unique<contentserver::ContentServer>(
+        contentserver::ServerOptions{served(), 0}, [this](const contentserver::ServedRequest& r) {
+          std::lock_guard lock(requestsMutex);
+          requests.push_back(r.method + " " + r.path);
+        });
+    conversation = gamepeer::ParseConversation(ReadText(fs::path(TESSARO_DEMO_CONTENT) / "conversation.json"));
+    gameServer = std::thread([this] {
+      std::ostringstream quiet;
+      while (!stopping && !peer.expired())
+        if (auto connection = peer.Accept(50ms)) gamepeer::RunConversation(*connection, conversation, quiet);
+    });
+  }
+  ~DemoRoadTest() override {
+    StopHost();
+    stopping = true;
+    gameServer.join();
+  }
+
+  fs::path served() const { return dir.path() / "served"; }
+
+  // Starts the host on the content root as `tessaro run` does. The build's WebUrl
+  // is a fixed port; here the scripts are pointed at this test's server instead.
+  void StartHost() {
+    StopHost();
+    testsupport::ResetHost();
+    lua::BindingList::Instance().Clear();
+    app::RegisterComponents();
+    app::RegisterLuaBindings();
+    testWebUrl = content->url();
+    lua::BindingList::Instance().Add("test", [](lua::State& state) {
+      state.DoString("rawset(Tessaro.AppConst, 'WebUrl', '" + testWebUrl + "')", "test");
+    });
+    root = app::OpenContentRoot((dir.path() / "root").string());
+    engine = std::make_unique<engine::Engine>(root.info);
+    ASSERT_TRUE(engine::BuildScene(app::DefaultSceneJson(), engine::NoAssets{}));
+  }
+  void StopHost() {
+    engine.reset();
+    lua::BindingList::Instance().Clear();
+    testsupport::ResetHost();
+  }
+
+  // Frames at the pace of the clock, so the scripts' time-outs mean seconds.
+  bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = 30s) {
+    auto last = std::chrono::steady_clock::now(), until = last + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(2ms);
+      auto now = std::chrono::steady_clock::now();
+      engine->Tick(std::chrono::duration<float>(now - last).count());
+      last = now;
+    }
+    return true;
+  }
+  bool Logged(std::string_view text) const {
+    auto entries = log.Entries();
+    return std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.text.starts_with(text); });
+  }
+  // The entries starting with one of `marks`, each shortened to its mark, in order.
+  std::vector<std::string> Seen(const std::vector<std::string>& marks) const {
+    std::vector<std::string> out;
+    for (const auto& entry : log.Entries())
+      for (const auto& mark : marks)
+        if (entry.text.starts_with(mark)) out.push_back(mark);
+    return out;
+  }
+  Tessaro::LuaManager* Lua() {
+    return AppFacade::Instance().GetManager<Tessaro::LuaManager>(Tessaro::ManagerName::Lua);
+  }
+  std::vector<std::string> ArchiveRequests() {
+    std::lock_guard lock(requestsMutex);
+    std::vector<std::string> out;
+    for (const auto& r : requests)
+      if (r.ends_with(".zip")) out.push_back(r);
+    return out;
+  }
+
+  testsupport::TempDir dir;
+  std::vector<demo::Archive> archives;
+  std::mutex requestsMutex;
+  std::vector<std::string> requests;  // "GET /files.txt"
+  std::unique_ptr<contentserver::ContentServer> content;
+  gamepeer::GamePeer peer{gamepeer::PeerOptions{0, true, false, 60s}};
+  gamepeer::Conversation conversation;
+  std::atomic<bool> stopping = false;
+  std::thread gameServer;
+  app::ContentRoot root;
+  std::unique_ptr<engine::Engine> engine;
+  engine::LogCapture log;
+};
+
+TEST_F(DemoRoadTest, UpdatesStartsTheGameTalksToTheServerAndTearsDown) {
+  StartHost();
+  ASSERT_TRUE(RunUntil([&] { return Logged("Main: logged out"); })) << "the demo did not reach its end";
+  ASSERT_TRUE(RunUntil([&] { return engine->application().quitRequested(); })) << "the scripts did not quit";
+
+  auto* lua = Lua();
+  ASSERT_NE(lua, nullptr);
+  EXPECT_EQ(lua_gettop(lua->state().raw()), 0) << "the Lua stack is not balanced";
+  auto held = lua->state().GetFunction("print_log");
+  ASSERT_TRUE(held);
+
+  engine->SendApplicationFocus(false);
+  engine->Destroy(engine->Find("GameManager"));
+  engine->Tick(0.02f);
+  EXPECT_THROW(held->Call<void>(std::string("after")), lua::StateClosed) << "the state is closed";
+
+  const std::string language(Tessaro::AppConst::GetDefaultLanguage());
+  EXPECT_EQ(Seen({"Patcher: loaded", "Patcher: Main(", "Patcher: scripts.zip checked", "Patcher: assets.zip checked",
+                  "Initialize OK!!!", "Main.lua: loaded", "Main()", "PelloClientLua.Init()", "Main: connection up",
+                  "Main: packet 100 ", "Main: OnApplicationFocus(0) number", "Network.Unload()",
+                  "~GameManager was destroyed"}),
+            (std::vector<std::string>{"Patcher: loaded", "Patcher: Main(", "Patcher: scripts.zip checked",
+                                      "Patcher: assets.zip checked", "Initialize OK!!!", "Main.lua: loaded", "Main()",
+                                      "PelloClientLua.Init()", "Main: connection up", "Main: packet 100 ",
+                                      "Main.lua: loaded", "Main: OnApplicationFocus(0) number", "Network.Unload()",
+                                      "~GameManager was destroyed"}));
+  EXPECT_TRUE(Logged("Patcher: Main(" + language + ")"));
+  EXPECT_TRUE(Logged("Main: loaded the template city@Harbour"));
+  EXPECT_TRUE(fs::is_regular_file(dir.path() / "root/persistent/StreamingAssets/lua/lua"));
+  EXPECT_EQ(ArchiveRequests(), (std::vector<std::string>{"HEAD /scripts.zip", "GET /scripts.zip", "HEAD /assets.zip",
+                                                         "GET /assets.zip"}));
+
+  // A second start finds everything in place and fetches only the two lists.
+  log.Clear();
+  {
+    std::lock_guard lock(requestsMutex);
+    requests.clear();
+  }
+  StartHost();
+  ASSERT_TRUE(RunUntil([&] { return Logged("Main: logged out"); }));
+  EXPECT_TRUE(Logged("Patcher: 0 archive(s) downloaded, 0 bytes"));
+  EXPECT_TRUE(ArchiveRequests().empty());
+}
+
+// An archive that does not match its listed md5 is not unpacked, and the game does
+// not start on half-updated content.
+TEST_F(DemoRoadTest, AnArchiveWithTheWrongSumStopsTheRoad) {
+  std::string list = ReadText(served() / "files.txt");
+  const auto& scripts = archives.front();
+  list.replace(list.find(scripts.md5), scripts.md5.size(), std::string(32, '0'));
+  std::ofstream(served() / "files.txt", std::ios::trunc) << list;
+
+  StartHost();
+  ASSERT_TRUE(RunUntil([&] { return engine->application().quitRequested(); }));
+  EXPECT_TRUE(Logged("Patcher: the update failed: scripts.zip: got ")) << "the mismatch is named";
+  EXPECT_FALSE(Logged("Initialize OK!!!"));
+  EXPECT_FALSE(fs::exists(dir.path() / "root/persistent/StreamingAssets/lua/lua"));
+  EXPECT_FALSE(fs::exists(dir.path() / "root/persistent/update/scripts.zip")) << "the bad download is removed";
+}
+
+}  // namespace
