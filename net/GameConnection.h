@@ -13,11 +13,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "net/FrameQueue.h"
 #include "net/PacketReassembler.h"
 
 namespace net {
@@ -96,9 +96,7 @@ class GameConnection : public std::enable_shared_from_this<GameConnection> {
   PacketReassembler reassembler_;
   std::vector<Packet> packets_;
 
-  std::deque<std::vector<std::uint8_t>> queued_;
-  std::vector<std::vector<std::uint8_t>> writing_;
-  std::vector<asio::const_buffer> writeBuffers_;
+  FrameQueue writes_;
 };
 
 }  // namespace net

@@ -132,28 +132,22 @@ void SocketConnection::ReadNext() {
 void SocketConnection::Send(std::vector<std::uint8_t> frame) {
   asio::post(io_, [self = shared_from_this(), frame = std::move(frame)]() mutable {
     if (self->Closed()) return;
-    self->queued_.push_back(std::move(frame));
+    self->writes_.Push(std::move(frame));
     if (self->connected()) self->WriteNext();
   });
 }
 
 void SocketConnection::WriteNext() {
-  if (!writing_.empty() || queued_.empty()) return;
-  // Everything queued goes out in one gathered write; each frame stays whole.
-  while (!queued_.empty()) {
-    writing_.push_back(std::move(queued_.front()));
-    queued_.pop_front();
-  }
-  writeBuffers_.clear();
-  for (const auto& frame : writing_) writeBuffers_.push_back(asio::buffer(frame));
-  asio::async_write(socket_, writeBuffers_, [self = shared_from_this()](const std::error_code& ec, std::size_t) {
+  const auto* buffers = writes_.NextWrite();
+  if (!buffers) return;
+  asio::async_write(socket_, *buffers, [self = shared_from_this()](const std::error_code& ec, std::size_t) {
     if (self->Closed()) return;
     if (ec) {
       self->CloseOnThread();
       self->listener_.OnSocketWriteFailed(*self, ec.message());
       return;
     }
-    self->writing_.clear();
+    self->writes_.Written();
     self->WriteNext();
   });
 }

@@ -15,12 +15,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "net/FrameQueue.h"
 #include "net/Protocal.h"
 #include "net/SocketFrames.h"
 
@@ -86,9 +86,7 @@ class SocketConnection : public std::enable_shared_from_this<SocketConnection> {
   std::array<std::uint8_t, kReadSize> readBuffer_{};
   SocketFrameReader frames_;
 
-  std::deque<std::vector<std::uint8_t>> queued_;
-  std::vector<std::vector<std::uint8_t>> writing_;
-  std::vector<asio::const_buffer> writeBuffers_;
+  FrameQueue writes_;
 };
 
 }  // namespace net
