@@ -238,7 +238,7 @@ TEST_F(GameManagerTest, DownloadBookkeepingHearsTheWorkerAndFailuresGoOutAsAMess
   StartedHost();
   auto& game = *Game();
   GameManagerInternals::BeginDownload(game, http.Url("/a.bin"), "dl/a.bin");
-  ASSERT_TRUE(TickUntil([&] { return GameManagerInternals::IsDownOK(game, "dl/a.bin"); }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return GameManagerInternals::IsDownOK(game, "dl/a.bin"); }));
   EXPECT_EQ(testsupport::ReadFile(dir.path() / "persistent/dl/a.bin"), "abc");
 
   GameManagerInternals::OnThreadCompleted(game, NotiData("UpdateExtract", std::any(std::string("x"))));

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/GameManager.h"
@@ -109,6 +111,17 @@ class LuaHostTest : public HostTest {
   bool TickUntil(const std::function<bool()>& condition, int frames = 200) {
     for (int i = 0; i < frames && !condition(); ++i) Tick();
     return condition();
+  }
+  // For work on other threads (downloads): frames with a short sleep between them,
+  // bounded by the clock rather than by a frame count.
+  bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
   // Starts the host with the update bundles and ticks until the patcher's Main ran.
   Tessaro::LuaManager* StartedHost(const std::string& patcherBody = "", const Scripts& pivra = {}) {

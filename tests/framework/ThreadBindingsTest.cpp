@@ -38,7 +38,7 @@ TEST_F(ThreadBindingsTest, ARequestFromTheScriptsDownloadsAndNotifiesTheScriptFu
       if notice.evName == 'UpdateProgress' then progress = notice.evParam
       else record(notice.evName .. ' ' .. tostring(notice.evParam)) end
     end))");
-  ASSERT_TRUE(TickUntil([&] { return Calls().size() >= 2; }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return Calls().size() >= 2; }));
   auto calls = Calls();
   std::sort(calls.begin(), calls.end());
   EXPECT_EQ(calls, (std::vector<std::string>{"UpdateDownload update/list.txt", "UpdateExtract nil"}))
