@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -30,8 +31,10 @@ void WriteZip(const fs::path& path, const char* name, const std::string& data) {
 
 class UpdateToolBindingsTest : public testsupport::LuaHostTest {
  protected:
+  // Downloads and extractions run elsewhere: bounded by the clock, not by frames.
   bool Pump(const std::function<bool()>& done) {
-    for (int i = 0; i < 3000 && !done(); ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < until) {
       engine::WebRequestSystem::Get().Wait(2);
       Tick();
     }
