@@ -148,7 +148,7 @@ void WebRequestDownLoad::UpdateProgress(const Run& run) {
 
 bool WebRequestDownLoad::WriteReceived(Run& run) {
   const auto& data = run.request->data();
-  if (data.size() <= run.index) return true;
+  if (data.empty()) return true;
   const long code = run.request->responseCode();
   if (code >= 400) return true;  // an error page: never written; the result reports it
   try {
@@ -171,12 +171,14 @@ bool WebRequestDownLoad::WriteReceived(Run& run) {
       engine::Log::Errorf("WebRequestDownLoad: {} answered the ranged request with HTTP {}", run.url, code);
       return false;
     }
-    size_t count = data.size() - run.index;
+    size_t count = data.size();
     bool tooLong = static_cast<int64_t>(count) > run.total - fileLength_;
     if (tooLong) count = static_cast<size_t>(run.total - fileLength_);
-    run.fileStream->WriteAt(fileLength_, data.data() + run.index, count);
+    run.fileStream->WriteAt(fileLength_, data.data(), count);
     run.index += count;
     fileLength_ += static_cast<int64_t>(count);
+    // On disk now: memory holds at most a frame's worth of the answer.
+    run.request->ReleaseReceived();
     UpdateProgress(run);
     if (tooLong) {
       engine::Log::Errorf("WebRequestDownLoad: {} sent more than its length of {} bytes", run.url, run.total);

@@ -204,7 +204,7 @@ std::string WebRequest::GetResponseHeader(std::string_view name) const {
 float WebRequest::progress() const {
   if (isDone()) return 1.0f;
   if (expectedLength_ <= 0) return 0.0f;
-  return std::min(1.0f, static_cast<float>(static_cast<double>(body_.size()) / static_cast<double>(expectedLength_)));
+  return std::min(1.0f, static_cast<float>(static_cast<double>(downloadedBytes()) / static_cast<double>(expectedLength_)));
 }
 
 }  // namespace engine

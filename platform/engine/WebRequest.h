@@ -3,7 +3,8 @@
 // over http, https and file URLs. Transfers advance in the engine's frame loop
 // (curl's multi interface, polled at the start of each frame), so every byte and
 // every completion is seen on the main thread. While a request runs, data() holds
-// the bytes received so far; a resumable download appends them frame by frame.
+// the bytes received so far; a resumable download writes them out frame by frame
+// and releases them, so a large body never sits in memory whole.
 //
 // Keep the handle while the request runs: dropping the last one aborts it.
 
@@ -81,9 +82,16 @@ class WebRequest final : public AsyncOperation, public std::enable_shared_from_t
   std::string GetResponseHeader(std::string_view name) const;
   const std::vector<std::pair<std::string, std::string>>& responseHeaders() const { return responseHeaders_; }
 
+  // The body received and not released yet.
   const std::vector<uint8_t>& data() const { return body_; }
   std::string_view text() const { return {reinterpret_cast<const char*>(body_.data()), body_.size()}; }
-  uint64_t downloadedBytes() const { return body_.size(); }
+  // Drops what data() holds (the caller has stored it); later bytes start afresh.
+  void ReleaseReceived() {
+    releasedBytes_ += body_.size();
+    body_.clear();
+  }
+  // Every body byte received, released ones included.
+  uint64_t downloadedBytes() const { return releasedBytes_ + body_.size(); }
   // The length the server announced for the body, or -1.
   int64_t expectedContentLength() const { return expectedLength_; }
   float progress() const override;
@@ -114,6 +122,7 @@ class WebRequest final : public AsyncOperation, public std::enable_shared_from_t
   std::string statusLine_;
   std::vector<std::pair<std::string, std::string>> responseHeaders_;
   std::vector<uint8_t> body_;
+  uint64_t releasedBytes_ = 0;
   int64_t expectedLength_ = -1;
   long responseCode_ = 0;
   WebRequestResult result_ = WebRequestResult::InProgress;

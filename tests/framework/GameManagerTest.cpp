@@ -1,10 +1,10 @@
 // The game manager: waking, the second half of the start, application events,
 // destruction and the scripts' registries.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "framework/Controller.h"
 #include "framework/IView.h"
@@ -274,8 +274,8 @@ TEST_F(GameManagerTest, TheScreenshotReachesTheGalleryOnAndroidOnly) {
     if (!android) continue;
     std::vector<std::filesystem::path> copies(std::filesystem::directory_iterator(gallery), {});
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_TRUE(std::regex_match(copies[0].filename().string(),
-                                 std::regex(R"(\d{4}_\d{2}_\d{2}_(0[1-9]|1[0-2])_\d{2}_\d{2}[1-9]\d{0,4}\.png)")))
+    EXPECT_THAT(copies[0].filename().string(),
+                testing::MatchesRegex(R"([0-9]{4}_[0-9]{2}_[0-9]{2}_(0[1-9]|1[0-2])_[0-9]{2}_[0-9]{2}[1-9][0-9]{0,4}\.png)"))
         << copies[0];
     EXPECT_EQ(testsupport::ReadFile(copies[0]), "png bytes");
   }

@@ -144,6 +144,22 @@ TEST_F(WebRequestTest, BytesReceivedSoFarGrowFrameByFrame) {
   EXPECT_EQ(r->data()[999], 'b');
 }
 
+// A reader that stores the body as it comes releases it: only the new bytes stay
+// held, while the counts and the progress still see the whole body.
+TEST_F(WebRequestTest, ReleasedBytesLeaveMemoryAndStayCounted) {
+  auto r = WebRequest::Get(http.url("/slow"));
+  r->Send();
+  ASSERT_TRUE(TickUntil([&] { return r->downloadedBytes() >= 500; }));
+  r->ReleaseReceived();
+  EXPECT_TRUE(r->data().empty());
+  EXPECT_EQ(r->downloadedBytes(), 500u);
+  EXPECT_FLOAT_EQ(r->progress(), 0.5f);
+  gate = true;
+  ASSERT_TRUE(TickUntil([&] { return r->isDone(); }));
+  EXPECT_EQ(r->downloadedBytes(), 1000u);
+  EXPECT_EQ(r->text(), std::string(500, 'b'));
+}
+
 TEST_F(WebRequestTest, AbortAndDropStopTheTransfer) {
   auto r = WebRequest::Get(http.url("/slow"));
   r->Send();
