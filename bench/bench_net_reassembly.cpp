@@ -4,19 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <cstring>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/NetStream.h"
 #include "net/Event.h"
 #include "net/PacketReassembler.h"
 #include "net/PelloClient.h"
@@ -27,39 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr std::size_t kStreamBytes = 8 << 20;
-
-// Bodies of words from a small vocabulary: compressible like real payloads.
-std::string Body(std::size_t size, std::mt19937& rng) {
-  static const char* words[] = {"city ", "road ", "ship ", "gold ", "wood ", "stone ", "level ", "42 ", "7 "};
-  std::string out;
-  while (out.size() < size) out += words[rng() % 9];
-  out.resize(size);
-  out.back() = 'x';  // no trailing zero to strip
-  return out;
-}
-
-struct Stream {
-  std::string bytes;
-  std::size_t packets = 0;
-  std::size_t payloadBytes = 0;
-};
-
-Stream MakeStream(std::size_t bodySize, bool gzip) {
-  std::mt19937 rng(1);
-  Stream s;
-  while (s.bytes.size() < kStreamBytes) {
-    s.bytes += gamepeer::EncodePacket({1, static_cast<std::int32_t>(s.packets), Body(bodySize, rng), gzip});
-    ++s.packets;
-    s.payloadBytes += bodySize;
-  }
-  return s;
-}
-
-void Counters(benchmark::State& state, const Stream& s) {
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * s.packets));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.payloadBytes));
-}
+using namespace benchnet;
 
 void BM_Reassembler(benchmark::State& state) {
   Stream s = MakeStream(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
@@ -81,54 +43,20 @@ void BM_Reassembler(benchmark::State& state) {
   Counters(state, s);
 }
 
-// Writes the stream over and over to whoever connects, until told to stop.
-class Feeder {
- public:
-  explicit Feeder(const Stream& s) : peer_(gamepeer::PeerOptions{0, true, false, 600s}) {
-    thread_ = std::thread([this, &s] {
-      auto connection = peer_.Accept(10s);
-      if (!connection) return;
-      while (!stop_ && connection->Send(s.bytes)) {
-      }
-    });
-  }
-  ~Feeder() {
-    stop_ = true;
-    thread_.join();
-  }
-  std::uint16_t port() const { return peer_.port4(); }
-  void Stop() { stop_ = true; }
-
- private:
-  gamepeer::GamePeer peer_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 void BM_RawRead(benchmark::State& state) {
   Stream s = MakeStream(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   Feeder feeder(s);
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(feeder.port());
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+  int fd = ConnectLoopback(feeder.port());
+  if (fd < 0) {
     state.SkipWithError("connect failed");
     return;
   }
   std::vector<char> buffer(1 << 20);
-  for (auto _ : state) {
-    std::size_t got = 0;
-    while (got < s.bytes.size()) {
-      ssize_t n = ::read(fd, buffer.data(), std::min(buffer.size(), s.bytes.size() - got));
-      if (n <= 0) {
-        state.SkipWithError("read failed");
-        break;
-      }
-      got += static_cast<std::size_t>(n);
+  for (auto _ : state)
+    if (!ReadOnce(fd, s, buffer)) {
+      state.SkipWithError("read failed");
+      break;
     }
-  }
   feeder.Stop();
   ::close(fd);
   Counters(state, s);
