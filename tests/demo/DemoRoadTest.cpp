@@ -199,4 +199,21 @@ TEST_F(DemoRoadTest, AnArchiveWithTheWrongSumStopsTheRoad) {
   EXPECT_FALSE(fs::exists(dir.path() / "root/persistent/update/scripts.zip")) << "the bad download is removed";
 }
 
+// The same sources give byte-identical archives: what a second run relies on to
+// find the installed content up to date.
+TEST(DemoContentTest, StagingTheUpdateAgainGivesTheSameArchives) {
+  testsupport::TempDir dir;
+  const fs::path sources = fs::path(TESSARO_DEMO_CONTENT) / "update";
+  auto first = demo::StageUpdate(sources, dir.path() / "a", dir.path() / "scratch-a");
+  std::this_thread::sleep_for(2100ms);  // zip times have a 2 s grain
+  auto second = demo::StageUpdate(sources, dir.path() / "b", dir.path() / "scratch-b");
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].name, second[i].name);
+    EXPECT_EQ(first[i].md5, second[i].md5) << first[i].name;
+    EXPECT_FALSE(first[i].bundles.empty()) << first[i].name;
+  }
+  EXPECT_EQ(ReadText(dir.path() / "a/files.txt"), ReadText(dir.path() / "b/files.txt"));
+}
+
 }  // namespace
