@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     Say("[demo]   ", fmt::format("content server at {}, game server at 127.0.0.1:{}", content.url(), peer.port4()));
 
     std::atomic<bool> stop = false;
-    std::thread game([&] {
+    std::jthread game([&] {
       PrefixedLines lines("[game]   ");
       std::ostream out(&lines);
       while (!stop && !peer.expired()) {
@@ -170,6 +170,11 @@ int main(int argc, char** argv) {
         out << "client gone" << std::endl;
       }
     });
+    // Also when the host cannot be started: the game server's thread ends first.
+    struct StopOnExit {
+      std::atomic<bool>& stop;
+      ~StopOnExit() { stop = true; }
+    } stopOnExit{stop};
 
     HostRun run = RunHost(tessaro, root, seconds);
     stop = true;
