@@ -31,7 +31,7 @@ void EventArgs::push_back(Value value) {
   ++count_;
 }
 
-const Value& EventArgs::operator[](std::size_t index) const {
+const Value& EventArgs::At(std::size_t index) const {
   if (index >= count_)
     throw std::invalid_argument(fmt::format("argument {} missing: the event has {}", index + 1, count_));
   return index < kInline ? inline_[index] : more_[index - kInline];

@@ -46,7 +46,10 @@ class EventArgs {
   void push_back(Value value);
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  const Value& operator[](std::size_t index) const;
+  const Value& operator[](std::size_t index) const {
+    if (index < count_ && index < kInline) return inline_[index];
+    return At(index);
+  }
 
   // Typed reads for handlers. Throw std::invalid_argument naming the position and
   // the kinds when the value does not fit (an integer out of range, a text where a
@@ -73,6 +76,7 @@ class EventArgs {
     }
   }
 
+  const Value& At(std::size_t index) const;
   std::int64_t GetInteger(std::size_t index, std::int64_t min, std::int64_t max) const;
   [[noreturn]] void Mismatch(std::size_t index, std::string_view wanted) const;
 
@@ -96,7 +100,10 @@ T EventArgs::Get(std::size_t index) const {
         static_cast<std::uint64_t>(kMax) > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
             ? std::numeric_limits<std::int64_t>::max()
             : static_cast<std::int64_t>(kMax);
-    return static_cast<D>(GetInteger(index, static_cast<std::int64_t>(std::numeric_limits<D>::min()), max));
+    constexpr auto min = static_cast<std::int64_t>(std::numeric_limits<D>::min());
+    // Received packets carry integers; numbers and errors take the long way.
+    if (auto* i = std::get_if<std::int64_t>(&v); i && *i >= min && *i <= max) return static_cast<D>(*i);
+    return static_cast<D>(GetInteger(index, min, max));
   } else if constexpr (std::is_floating_point_v<D>) {
     if (auto* d = std::get_if<double>(&v)) return static_cast<D>(*d);
     if (auto* i = std::get_if<std::int64_t>(&v)) return static_cast<D>(*i);

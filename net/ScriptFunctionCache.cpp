@@ -16,4 +16,12 @@ bool ScriptFunctionCache::Resolve() {
   return true;
 }
 
+bool ScriptFunctionCache::Held() {
+  if (!heldTried_) {
+    heldTried_ = true;
+    held_.emplace(*function_, texts_);
+  }
+  return held_ && held_->usable();
+}
+
 }  // namespace net

@@ -15,7 +15,7 @@ constexpr std::string_view kOnConnectStatus = "onConnectStatus";
 constexpr std::string_view kOnNetPacket = "OnNetPacket";
 }  // namespace
 
-clientPelloApp::clientPelloApp() : brocast_("Event.Brocast") {}
+clientPelloApp::clientPelloApp() : brocast_("Event.Brocast", {kOnConnectStatus, kOnNetPacket}) {}
 
 // EventTarget's destructor withdraws any registration left.
 clientPelloApp::~clientPelloApp() = default;
