@@ -101,4 +101,28 @@ inline bool ReadOnce(int fd, const Stream& s, std::vector<char>& buffer) {
   return true;
 }
 
+// The raw baseline: the stream read from a loopback socket with plain read() and no
+// framing. Answers the payload bytes per second.
+inline double RawRead(benchmark::State& state) {
+  Stream s = MakeStream(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  Feeder feeder(s);
+  int fd = ConnectLoopback(feeder.port());
+  if (fd < 0) {
+    state.SkipWithError("connect failed");
+    return 0;
+  }
+  std::vector<char> buffer(1 << 20);
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state)
+    if (!ReadOnce(fd, s, buffer)) {
+      state.SkipWithError("read failed");
+      break;
+    }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  feeder.Stop();
+  ::close(fd);
+  Counters(state, s);
+  return static_cast<double>(state.iterations() * s.payloadBytes) / seconds;
+}
+
 }  // namespace benchnet

@@ -43,24 +43,7 @@ void BM_Reassembler(benchmark::State& state) {
   Counters(state, s);
 }
 
-void BM_RawRead(benchmark::State& state) {
-  Stream s = MakeStream(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
-  Feeder feeder(s);
-  int fd = ConnectLoopback(feeder.port());
-  if (fd < 0) {
-    state.SkipWithError("connect failed");
-    return;
-  }
-  std::vector<char> buffer(1 << 20);
-  for (auto _ : state)
-    if (!ReadOnce(fd, s, buffer)) {
-      state.SkipWithError("read failed");
-      break;
-    }
-  feeder.Stop();
-  ::close(fd);
-  Counters(state, s);
-}
+void BM_RawRead(benchmark::State& state) { RawRead(state); }
 
 // Counts deliveries the way the socket host would see them, without Lua.
 class CountingHost : public Pello::EventTarget {

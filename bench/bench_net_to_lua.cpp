@@ -43,25 +43,7 @@ std::map<std::pair<std::int64_t, std::int64_t>, double>& RawRates() {
 }
 
 void BM_RawRead(benchmark::State& state) {
-  Stream s = MakeStream(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
-  Feeder feeder(s);
-  int fd = ConnectLoopback(feeder.port());
-  if (fd < 0) {
-    state.SkipWithError("connect failed");
-    return;
-  }
-  std::vector<char> buffer(1 << 20);
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state)
-    if (!ReadOnce(fd, s, buffer)) {
-      state.SkipWithError("read failed");
-      break;
-    }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  feeder.Stop();
-  ::close(fd);
-  RawRates()[{state.range(0), state.range(1)}] = static_cast<double>(state.iterations() * s.payloadBytes) / seconds;
-  Counters(state, s);
+  RawRates()[{state.range(0), state.range(1)}] = RawRead(state);
 }
 
 // The scripts' side: counts packets and their bytes.
@@ -80,6 +62,18 @@ constexpr std::string_view kCounter = R"(
   function Up() return up end
 )";
 
+// The Lua manager of the host object with the counting scripts, bound as the game
+// binds them.
+Tessaro::LuaManager* CountingScripts() {
+  auto* lua = AppFacade::Instance().AddManager<Tessaro::LuaManager>(Tessaro::ManagerName::Lua);
+  lua->lua = std::make_unique<lua::State>();
+  lua::BindEngine(*lua->lua);
+  Tessaro::BindFramework(*lua->lua);
+  Tessaro::BindNet(*lua->lua);
+  lua->DoString(kCounter);
+  return lua;
+}
+
 void BM_LoopbackToLua(benchmark::State& state) {
   engine::Log::SetStderrEnabled(false);
   Stream s = MakeStream(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
@@ -88,12 +82,7 @@ void BM_LoopbackToLua(benchmark::State& state) {
   {
     engine::Engine engine;
     auto* host = engine.CreateSceneObject("GameManager");
-    auto* lua = AppFacade::Instance().AddManager<Tessaro::LuaManager>(Tessaro::ManagerName::Lua);
-    lua->lua = std::make_unique<lua::State>();
-    lua::BindEngine(*lua->lua);
-    Tessaro::BindFramework(*lua->lua);
-    Tessaro::BindNet(*lua->lua);
-    lua->DoString(kCounter);
+    auto* lua = CountingScripts();
     auto count = *lua->GetFunction("Count");
     auto up = *lua->GetFunction("Up");
     host->AddComponent<clientPelloApp>();
@@ -141,12 +130,7 @@ void BM_DrainToLua(benchmark::State& state) {
   {
     engine::Engine engine;
     auto* host = engine.CreateSceneObject("GameManager");
-    auto* lua = AppFacade::Instance().AddManager<Tessaro::LuaManager>(Tessaro::ManagerName::Lua);
-    lua->lua = std::make_unique<lua::State>();
-    lua::BindEngine(*lua->lua);
-    Tessaro::BindFramework(*lua->lua);
-    Tessaro::BindNet(*lua->lua);
-    lua->DoString(kCounter);
+    CountingScripts();
     host->AddComponent<clientPelloApp>();
     engine.Tick(0.02f);
     const std::size_t n = 65536;
