@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/engine/Application.h"
+#include "platform/engine/core/Application.h"
 
 namespace app {
 

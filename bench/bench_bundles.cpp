@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/AssetBundle.h"
-#include "platform/engine/AssetBundleWriter.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "resources/ResourceCore.h"
+#include "platform/engine/assets/AssetBundle.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "resources/detail/ResourceCore.h"
 #include <filesystem>
 #include <random>
 

@@ -15,14 +15,14 @@
 #include <memory>
 #include <string>
 
-#include "framework/AppFacade.h"
-#include "framework/CallMethod.h"
+#include "framework/startup/AppFacade.h"
+#include "framework/scripthost/CallMethod.h"
 #include "framework/LuaBindings.h"
-#include "framework/LuaManager.h"
-#include "framework/ManagerName.h"
-#include "platform/engine/AssetBundleWriter.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
+#include "framework/scripthost/LuaManager.h"
+#include "core/ManagerName.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
 #include "resources/LuaBindings.h"
 #include "services/LuaBindings.h"
 

@@ -14,7 +14,7 @@
 #include "net/Event.h"
 #include "net/PacketReassembler.h"
 #include "net/PelloClient.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 #include "tools/gamepeer/GamePeer.h"
 
 using namespace std::chrono_literals;

@@ -16,17 +16,17 @@
 #include <vector>
 
 #include "bench/NetStream.h"
-#include "framework/AppFacade.h"
+#include "framework/startup/AppFacade.h"
 #include "framework/LuaBindings.h"
-#include "framework/LuaManager.h"
-#include "framework/ManagerName.h"
+#include "framework/scripthost/LuaManager.h"
+#include "core/ManagerName.h"
 #include "net/Event.h"
 #include "net/LuaBindings.h"
 #include "net/LuaByteString.h"
 #include "net/PelloClient.h"
 #include "net/clientPelloApp.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
 #include "platform/lua/EngineBindings.h"
 #include "tools/gamepeer/GamePeer.h"
 

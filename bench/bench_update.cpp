@@ -24,9 +24,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/WebRequestSystem.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/web/WebRequestSystem.h"
 #include "resources/WebRequestDownLoad.h"
 #include "resources/Zipper.h"
 #include "tools/contentserver/ContentServer.h"

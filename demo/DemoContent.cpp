@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "framework/UtilFiles.h"
+#include "framework/util/UtilFiles.h"
 #include "tools/pack/Packer.h"
 
 namespace demo {

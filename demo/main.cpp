@@ -23,7 +23,7 @@
 #include <thread>
 
 #include "demo/DemoContent.h"
-#include "framework/BuildEndpoints.h"
+#include "core/BuildEndpoints.h"
 #include "tools/contentserver/ContentServer.h"
 #include "tools/gamepeer/Conversation.h"
 #include "tools/gamepeer/GamePeer.h"

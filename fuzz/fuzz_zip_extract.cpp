@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 #include "resources/Zipper.h"
 
 namespace fs = std::filesystem;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "net/FrameQueue.h"
+#include "net/detail/FrameQueue.h"
 #include "net/PacketReassembler.h"
 
 namespace net {

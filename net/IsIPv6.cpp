@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 
 namespace net {
 

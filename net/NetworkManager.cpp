@@ -1,10 +1,10 @@
 #include "net/NetworkManager.h"
 
-#include "framework/AppFacade.h"
-#include "framework/CallMethod.h"
-#include "framework/NotiConst.h"
+#include "framework/startup/AppFacade.h"
+#include "framework/scripthost/CallMethod.h"
+#include "core/NotiConst.h"
 #include "net/ByteBuffer.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 
 namespace Tessaro {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/Manager.h"
+#include "core/Manager.h"
 #include "net/SocketClient.h"
 #include "platform/lua/Value.h"
 

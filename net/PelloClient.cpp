@@ -9,7 +9,7 @@
 #include "net/IoThread.h"
 #include "net/IsIPv6.h"
 #include "net/SendFrame.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 
 namespace Pello {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "net/NetworkManager.h"
 #include "net/clientPelloApp.h"
-#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/core/ComponentRegistry.h"
 
 namespace Tessaro {
 

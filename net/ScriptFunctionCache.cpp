@@ -1,6 +1,6 @@
 #include "net/ScriptFunctionCache.h"
 
-#include "framework/CallMethod.h"
+#include "framework/scripthost/CallMethod.h"
 
 namespace net {
 

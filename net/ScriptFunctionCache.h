@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "framework/LuaManager.h"
-#include "platform/engine/Object.h"
+#include "framework/scripthost/LuaManager.h"
+#include "platform/engine/core/Object.h"
 #include "platform/lua/HeldCall.h"
 #include "platform/lua/Value.h"
 

@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
-#include "framework/AppConst.h"
+#include "core/AppConst.h"
 #include "net/ByteBuffer.h"
 #include "net/IoThread.h"
 #include "net/NetworkManager.h"
 #include "net/SocketFrames.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "framework/CallMethod.h"
+#include "framework/scripthost/CallMethod.h"
 #include "net/ByteBuffer.h"
 #include "net/NetworkManager.h"
 

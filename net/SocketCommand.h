@@ -2,7 +2,7 @@
 // The facade command of "DispatchMessage": hands one item of the framework
 // socket's queue to the scripts as "Network"."OnSocket"(id, buffer).
 
-#include "framework/ControllerCommand.h"
+#include "core/ControllerCommand.h"
 
 class SocketCommand : public ControllerCommand {
  public:

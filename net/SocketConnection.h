@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "net/FrameQueue.h"
+#include "net/detail/FrameQueue.h"
 #include "net/Protocal.h"
 #include "net/SocketFrames.h"
 

@@ -3,12 +3,12 @@
 #include <stdexcept>
 #include <variant>
 
-#include "framework/CallMethod.h"
+#include "framework/scripthost/CallMethod.h"
 #include "net/Event.h"
 #include "net/LuaByteString.h"
 #include "net/PelloClient.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
 
 namespace {
 constexpr std::string_view kOnConnectStatus = "onConnectStatus";

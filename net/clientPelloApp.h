@@ -15,7 +15,7 @@
 #include "net/ByteString.h"
 #include "net/EventTarget.h"
 #include "net/ScriptFunctionCache.h"
-#include "platform/engine/Component.h"
+#include "platform/engine/core/Component.h"
 
 namespace Pello {
 class PelloClient;

@@ -1,8 +1,8 @@
 #pragma once
 // An open bundle as the resource manager records it, with its reference count.
 
-#include "platform/engine/AssetBundle.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/assets/AssetBundle.h"
+#include "platform/engine/core/Object.h"
 
 namespace Tessaro {
 

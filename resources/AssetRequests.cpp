@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "platform/engine/AsyncOperation.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/AsyncOperation.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
 #include "resources/BundleNames.h"
 #include "resources/BundleUri.h"
 #include "resources/TexturePick.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/AssetType.h"
-#include "platform/engine/Assets.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/assets/AssetType.h"
+#include "platform/engine/assets/Assets.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Routine.h"
 #include "resources/BundleRegistry.h"
 #include "resources/LoadAssetRequest.h"
 

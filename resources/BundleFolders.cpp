@@ -1,8 +1,8 @@
 #include "resources/BundleFolders.h"
 
-#include "framework/AppConst.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/SafePath.h"
+#include "core/AppConst.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/SafePath.h"
 
 namespace Tessaro::bundlefolders {
 

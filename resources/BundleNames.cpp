@@ -3,8 +3,8 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "platform/engine/AsciiCase.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/AsciiCase.h"
+#include "platform/engine/core/Log.h"
 #include "resources/BundleFolders.h"
 
 namespace Tessaro::bundlenames {

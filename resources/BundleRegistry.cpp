@@ -4,9 +4,9 @@
 #include <functional>
 #include <set>
 
-#include "platform/engine/AssetBundle.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/WebBundleRequest.h"
+#include "platform/engine/assets/AssetBundle.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/web/WebBundleRequest.h"
 #include "resources/BundleNames.h"
 #include "resources/BundleUri.h"
 

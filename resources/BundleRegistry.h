@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/AssetType.h"
-#include "platform/engine/Assets.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/assets/AssetType.h"
+#include "platform/engine/assets/Assets.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Routine.h"
 #include "resources/AssetBundleInfo.h"
 #include "resources/LoadAssetRequest.h"
-#include "resources/PendingTable.h"
+#include "resources/detail/PendingTable.h"
 
 namespace Tessaro {
 

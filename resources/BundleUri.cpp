@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/engine/AsciiCase.h"
-#include "platform/engine/AssetBundle.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/AsciiCase.h"
+#include "platform/engine/assets/AssetBundle.h"
+#include "platform/engine/core/Log.h"
 #include "resources/BundleFolders.h"
 
 namespace Tessaro::Util {

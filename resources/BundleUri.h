@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/AssetType.h"
-#include "platform/engine/Resources.h"
+#include "platform/engine/assets/AssetType.h"
+#include "platform/engine/assets/Resources.h"
 
 namespace engine {
 class AssetBundle;

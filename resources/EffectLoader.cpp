@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/SceneTree.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/SceneTree.h"
+#include "platform/engine/core/Transform.h"
 
 void EffectLoader::Awake() {
   auto& engine = engine::Engine::Get();

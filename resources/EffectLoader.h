@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/SceneObject.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/SceneObject.h"
 
 class EffectLoader : public engine::CloneableComponent<EffectLoader> {
  public:

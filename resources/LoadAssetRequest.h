@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/AssetBundle.h"
-#include "platform/engine/AssetType.h"
+#include "platform/engine/assets/AssetBundle.h"
+#include "platform/engine/assets/AssetType.h"
 #include "resources/ScriptCallback.h"
 
 namespace Tessaro {

@@ -1,6 +1,6 @@
 #include "resources/Registration.h"
 
-#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/core/ComponentRegistry.h"
 #include "resources/EffectLoader.h"
 #include "resources/ResourceManager.h"
 #include "resources/WebRequestDownLoad.h"

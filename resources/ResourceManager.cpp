@@ -1,6 +1,6 @@
 #include "resources/ResourceManager.h"
 
-#include "platform/engine/Resources.h"
+#include "platform/engine/assets/Resources.h"
 #include "resources/BundleNames.h"
 #include "resources/BundleUri.h"
 

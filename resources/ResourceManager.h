@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/Manager.h"
-#include "platform/engine/AssetType.h"
-#include "platform/engine/Assets.h"
+#include "core/Manager.h"
+#include "platform/engine/assets/AssetType.h"
+#include "platform/engine/assets/Assets.h"
 #include "resources/AssetBundleInfo.h"
 #include "resources/LoadAssetRequest.h"
-#include "resources/ResourceCore.h"
+#include "resources/detail/ResourceCore.h"
 #include "resources/ScriptCallback.h"
 
 namespace Tessaro {

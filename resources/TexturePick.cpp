@@ -1,6 +1,6 @@
 #include "resources/TexturePick.h"
 
-#include "platform/engine/AsciiCase.h"
+#include "platform/engine/core/AsciiCase.h"
 
 namespace Tessaro {
 

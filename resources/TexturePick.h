@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/engine/Assets.h"
+#include "platform/engine/assets/Assets.h"
 #include "resources/LoadAssetRequest.h"
 
 namespace Tessaro {

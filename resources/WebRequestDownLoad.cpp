@@ -11,11 +11,11 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/engine/AsyncOperation.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/SafePath.h"
-#include "platform/engine/WebRequest.h"
+#include "platform/engine/core/AsyncOperation.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/SafePath.h"
+#include "platform/engine/web/WebRequest.h"
 
 namespace fs = std::filesystem;
 

@@ -24,8 +24,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Routine.h"
 #include "platform/lua/ScriptCallback.h"
 
 class WebRequestDownLoad : public engine::Component {

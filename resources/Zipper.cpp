@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/SafePath.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/SafePath.h"
 
 namespace Tessaro {
 

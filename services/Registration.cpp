@@ -1,6 +1,6 @@
 #include "services/Registration.h"
 
-#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/core/ComponentRegistry.h"
 #include "services/SDKManager.h"
 
 namespace Tessaro {

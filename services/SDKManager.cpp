@@ -6,9 +6,9 @@
 #include <array>
 #include <stdexcept>
 
-#include "framework/ScriptCalls.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
+#include "framework/scripthost/ScriptCalls.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
 
 int SDKManager::currentChannel = 0;
 std::string SDKManager::accountChannel = "vostrel";

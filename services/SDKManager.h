@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/Manager.h"
+#include "core/Manager.h"
 #include "platform/device/JavaBridge.h"
 
 class SDKManager : public Manager {

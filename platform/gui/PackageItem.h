@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/core/Object.h"
 
 namespace engine {
 class AudioClip;

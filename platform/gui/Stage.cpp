@@ -1,6 +1,6 @@
 #include "platform/gui/Stage.h"
 
-#include "platform/engine/Engine.h"
+#include "platform/engine/core/Engine.h"
 
 namespace gui {
 

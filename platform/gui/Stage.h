@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/Component.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/core/Component.h"
 
 namespace gui {
 

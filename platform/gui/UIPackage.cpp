@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/engine/Assets.h"
+#include "platform/engine/assets/Assets.h"
 
 namespace gui {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Object.h"
+#include "platform/engine/core/Object.h"
 #include "platform/gui/PackageItem.h"
 
 namespace gui {

@@ -1,7 +1,7 @@
 #pragma once
 // The script-facing API of every library, bound into the Lua state by the Lua
 // manager's update start. Each library adds its own binding function (one file per
-// library, e.g. framework/lua_bindings.cpp) through its RegisterXxxLuaBindings(); the
+// library, e.g. framework/LuaBindings.cpp) through its RegisterXxxLuaBindings(); the
 // app and the tests call those in library order. The Lua manager runs the list one entry per
 // frame while it builds the state, in the order the entries were added: a library
 // that binds a class derived from another library's class comes after it.

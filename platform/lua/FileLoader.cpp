@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/engine/AsciiCase.h"
+#include "platform/engine/core/AsciiCase.h"
 
 
 namespace lua {

@@ -1,6 +1,6 @@
 #include "platform/lua/Looper.h"
 
-#include "platform/engine/Engine.h"
+#include "platform/engine/core/Engine.h"
 #include "platform/lua/detail/Core.h"
 
 namespace lua {

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/core/Component.h"
 #include "platform/lua/State.h"
 #include "platform/lua/Value.h"
 

@@ -41,8 +41,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/core/Object.h"
 #include "platform/lua/Error.h"
 
 namespace lua {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 #include "platform/lua/detail/Core.h"
 
 namespace lua {

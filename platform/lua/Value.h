@@ -20,7 +20,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/engine/Object.h"
+#include "platform/engine/core/Object.h"
 #include "platform/lua/ByteArray.h"
 #include "platform/lua/Error.h"
 #include "platform/lua/Ref.h"

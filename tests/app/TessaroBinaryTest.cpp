@@ -4,7 +4,7 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "platform/engine/AssetBundleWriter.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/AppConst.h"
-#include "framework/BuildEndpoints.h"
-#include "framework/TextSwitches.h"
+#include "core/AppConst.h"
+#include "core/BuildEndpoints.h"
+#include "core/TextSwitches.h"
 #include "platform/device/DeviceInfo.h"
 #include "tests/framework/HostFixture.h"
 

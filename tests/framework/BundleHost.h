@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/ManagerName.h"
-#include "platform/engine/AssetBundleWriter.h"
-#include "platform/engine/Engine.h"
+#include "core/ManagerName.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
+#include "platform/engine/core/Engine.h"
 #include "resources/ResourceManager.h"
 #include "tests/framework/HostFixture.h"
 #include "tests/support/TempDir.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/ChannelTable.h"
+#include "core/ChannelTable.h"
 
 namespace {
 

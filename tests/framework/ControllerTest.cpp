@@ -5,11 +5,11 @@
 #include <thread>
 #include <vector>
 
-#include "framework/Controller.h"
-#include "framework/ControllerCommand.h"
-#include "framework/Message.h"
-#include "framework/View.h"
-#include "platform/engine/Log.h"
+#include "core/Controller.h"
+#include "core/ControllerCommand.h"
+#include "core/Message.h"
+#include "core/View.h"
+#include "platform/engine/core/Log.h"
 #include "tests/framework/HostFixture.h"
 
 namespace {

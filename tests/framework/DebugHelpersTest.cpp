@@ -4,18 +4,18 @@
 #include <limits>
 #include <string>
 
-#include "framework/CameraResolutionController.h"
-#include "framework/DebugManager.h"
-#include "framework/Fps.h"
-#include "framework/GlobalData.h"
-#include "framework/CamerSize.h"
-#include "framework/GlobalFunc.h"
-#include "framework/NotDes.h"
-#include "framework/TestObjectClass.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/RenderLoop.h"
-#include "platform/engine/Transform.h"
+#include "framework/debug/CameraResolutionController.h"
+#include "framework/debug/DebugManager.h"
+#include "framework/debug/Fps.h"
+#include "framework/debug/GlobalData.h"
+#include "framework/debug/CamerSize.h"
+#include "framework/debug/GlobalFunc.h"
+#include "framework/debug/NotDes.h"
+#include "framework/debug/TestObjectClass.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/render/RenderLoop.h"
+#include "platform/engine/core/Transform.h"
 #include "tests/framework/HostFixture.h"
 
 namespace {

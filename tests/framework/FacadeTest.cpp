@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/AppFacade.h"
-#include "framework/ControllerCommand.h"
-#include "framework/Manager.h"
-#include "framework/View.h"
+#include "framework/startup/AppFacade.h"
+#include "core/ControllerCommand.h"
+#include "core/Manager.h"
+#include "core/View.h"
 #include "tests/framework/HostFixture.h"
 
 namespace {

@@ -6,15 +6,15 @@
 
 #include <filesystem>
 
-#include "framework/Controller.h"
-#include "framework/IView.h"
+#include "core/Controller.h"
+#include "core/IView.h"
 
-#include "framework/GameManager.h"
-#include "framework/LuaHelper.h"
-#include "framework/LuaLoader.h"
+#include "framework/startup/GameManager.h"
+#include "framework/scripthost/LuaHelper.h"
+#include "framework/scripthost/LuaLoader.h"
 #include "net/Event.h"
 #include "net/EventTarget.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 #include "tests/framework/LoopbackHttp.h"
 #include "tests/framework/LuaHostFixture.h"
 

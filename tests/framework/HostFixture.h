@@ -6,13 +6,13 @@
 
 #include <memory>
 
-#include "framework/AppFacade.h"
-#include "framework/GameManager.h"
-#include "framework/ScriptCalls.h"
-#include "framework/TextSwitches.h"
+#include "framework/startup/AppFacade.h"
+#include "framework/startup/GameManager.h"
+#include "framework/scripthost/ScriptCalls.h"
+#include "core/TextSwitches.h"
 #include "framework/Registration.h"
 #include "platform/device/JavaBridge.h"
-#include "platform/engine/Engine.h"
+#include "platform/engine/core/Engine.h"
 #include "platform/gui/UIPackage.h"
 #include "services/Registration.h"
 #include "services/SDKManager.h"

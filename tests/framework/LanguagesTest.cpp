@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/Languages.h"
+#include "core/Languages.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/LuaBehaviour.h"
-#include "framework/LuaHelper.h"
-#include "platform/engine/Button.h"
-#include "platform/engine/Log.h"
+#include "framework/scripthost/LuaBehaviour.h"
+#include "framework/scripthost/LuaHelper.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/core/Log.h"
 #include "resources/ResourceManager.h"
 #include "tests/framework/LuaHostFixture.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/AppConst.h"
+#include "core/AppConst.h"
 #include "platform/lua/BindingList.h"
 #include "tests/framework/LuaHostFixture.h"
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/CallMethod.h"
-#include "framework/LuaHelper.h"
-#include "framework/MyLuaBehaviour.h"
+#include "framework/scripthost/CallMethod.h"
+#include "framework/scripthost/LuaHelper.h"
+#include "framework/scripthost/MyLuaBehaviour.h"
 #include "net/LuaByteString.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/Transform.h"
 #include "resources/ResourceManager.h"
 #include "tests/framework/LuaHostFixture.h"
 

@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "framework/GameManager.h"
+#include "framework/startup/GameManager.h"
 #include "framework/LuaBindings.h"
-#include "framework/LuaManager.h"
-#include "framework/ManagerName.h"
+#include "framework/scripthost/LuaManager.h"
+#include "core/ManagerName.h"
 #include "net/Event.h"
-#include "platform/engine/AssetBundleWriter.h"
-#include "platform/engine/Engine.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
+#include "platform/engine/core/Engine.h"
 #include "platform/lua/BindingList.h"
 #include "resources/LuaBindings.h"
 #include "resources/Registration.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 
-#include "framework/LuaLog.h"
-#include "platform/engine/Log.h"
+#include "framework/scripthost/LuaLog.h"
+#include "platform/engine/core/Log.h"
 #include "tests/support/LuaStack.h"
 
 namespace {

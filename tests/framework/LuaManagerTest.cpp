@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/CallMethod.h"
-#include "framework/LuaHelper.h"
-#include "framework/LuaLoader.h"
+#include "framework/scripthost/CallMethod.h"
+#include "framework/scripthost/LuaHelper.h"
+#include "framework/scripthost/LuaLoader.h"
 #include "resources/ResourceManager.h"
 #include "platform/device/SdkActivityStandIn.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 #include "tests/framework/LuaHostFixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "framework/LuaReloadHelper.h"
-#include "platform/engine/Log.h"
+#include "framework/scripthost/LuaReloadHelper.h"
+#include "platform/engine/core/Log.h"
 #include "tests/framework/LuaHostFixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <any>
 #include <string>
 
-#include "framework/Message.h"
-#include "platform/engine/Engine.h"
+#include "core/Message.h"
+#include "platform/engine/core/Engine.h"
 
 namespace {
 

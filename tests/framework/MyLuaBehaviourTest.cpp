@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/MyLuaBehaviour.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/SceneTree.h"
+#include "framework/scripthost/MyLuaBehaviour.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/SceneTree.h"
 #include "tests/framework/LuaHostFixture.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "framework/ManagerName.h"
-#include "framework/ObjectPoolManager.h"
-#include "framework/StartUpCommand.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Transform.h"
+#include "core/ManagerName.h"
+#include "framework/managers/ObjectPoolManager.h"
+#include "framework/startup/StartUpCommand.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/Transform.h"
 #include "tests/framework/HostFixture.h"
 
 namespace {

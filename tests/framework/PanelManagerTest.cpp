@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/PanelManager.h"
-#include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Transform.h"
+#include "framework/managers/PanelManager.h"
+#include "platform/engine/core/ComponentRegistry.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/Transform.h"
 #include "tests/framework/BundleHost.h"
 
 namespace {

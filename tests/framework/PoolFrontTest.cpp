@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/ObjectPoolManager.h"
-#include "framework/PoolFront.h"
-#include "platform/engine/Log.h"
+#include "framework/managers/ObjectPoolManager.h"
+#include "framework/managers/PoolFront.h"
+#include "platform/engine/core/Log.h"
 #include "tests/framework/BundleHost.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "framework/ScriptContainers.h"
+#include "framework/util/ScriptContainers.h"
 
 using Tessaro::IntDict;
 using Tessaro::StringList;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/ManagerName.h"
-#include "platform/engine/AssetBundleWriter.h"
-#include "platform/engine/Transform.h"
+#include "core/ManagerName.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
+#include "platform/engine/core/Transform.h"
 #include "resources/ResourceManager.h"
 #include "tests/framework/LuaHostFixture.h"
 

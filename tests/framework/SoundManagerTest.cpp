@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "framework/ManagerName.h"
-#include "framework/SoundManager.h"
-#include "platform/engine/AssetBundleWriter.h"
-#include "platform/engine/AudioMixer.h"
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
+#include "core/ManagerName.h"
+#include "framework/managers/SoundManager.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
+#include "platform/engine/audio/AudioMixer.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/UIPackage.h"
 #include "resources/ResourceManager.h"

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/AppFacade.h"
-#include "framework/Main.h"
-#include "framework/ManagerName.h"
-#include "framework/NotiConst.h"
-#include "framework/StartUpCommand.h"
-#include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/SceneTree.h"
+#include "framework/startup/AppFacade.h"
+#include "framework/startup/Main.h"
+#include "core/ManagerName.h"
+#include "core/NotiConst.h"
+#include "framework/startup/StartUpCommand.h"
+#include "platform/engine/core/ComponentRegistry.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/SceneTree.h"
 #include "tests/framework/HostFixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/ThreadManager.h"
-#include "platform/engine/Log.h"
+#include "framework/managers/ThreadManager.h"
+#include "platform/engine/core/Log.h"
 #include "tests/framework/LoopbackHttp.h"
 #include "tests/framework/LuaHostFixture.h"
 

@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "framework/Controller.h"
-#include "framework/IView.h"
-#include "framework/ManagerName.h"
-#include "framework/NotiConst.h"
-#include "framework/ThreadManager.h"
-#include "platform/engine/Log.h"
+#include "core/Controller.h"
+#include "core/IView.h"
+#include "core/ManagerName.h"
+#include "core/NotiConst.h"
+#include "framework/managers/ThreadManager.h"
+#include "platform/engine/core/Log.h"
 #include "tests/framework/HostFixture.h"
 #include "tests/framework/LoopbackHttp.h"
 #include "tests/support/TempDir.h"

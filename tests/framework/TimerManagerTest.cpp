@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/ITimerBehaviour.h"
-#include "framework/TimerInfo.h"
-#include "framework/TimerManager.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
+#include "framework/managers/ITimerBehaviour.h"
+#include "framework/managers/TimerInfo.h"
+#include "framework/managers/TimerManager.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
 #include "tests/framework/HostFixture.h"
 
 namespace {

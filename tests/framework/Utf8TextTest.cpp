@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/Utf8Text.h"
+#include "framework/util/Utf8Text.h"
 
 using Tessaro::DecodeWithByteOrderMark;
 using Tessaro::SanitizeUtf8;

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/LuaHelper.h"
-#include "framework/UtilScriptData.h"
+#include "framework/scripthost/LuaHelper.h"
+#include "framework/util/UtilScriptData.h"
 #include "resources/ResourceManager.h"
-#include "platform/engine/AssetBundleWriter.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/Transform.h"
 #include "tests/framework/LuaHostFixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "framework/UtilFiles.h"
-#include "platform/engine/Engine.h"
+#include "framework/util/UtilFiles.h"
+#include "platform/engine/core/Engine.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/UtilHierarchy.h"
-#include "platform/engine/Engine.h"
+#include "framework/util/UtilHierarchy.h"
+#include "platform/engine/core/Engine.h"
 
 namespace Util = Tessaro::Util;
 using engine::SceneObject;

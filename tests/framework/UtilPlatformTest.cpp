@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "framework/UtilPlatform.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
+#include "framework/util/UtilPlatform.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
 #include "tests/support/TempDir.h"
 
 namespace Util = Tessaro::Util;

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/AppFacade.h"
-#include "framework/ManagerName.h"
-#include "framework/UtilScriptData.h"
-#include "platform/engine/AssetBundleWriter.h"
-#include "platform/engine/Log.h"
+#include "framework/startup/AppFacade.h"
+#include "core/ManagerName.h"
+#include "framework/util/UtilScriptData.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
+#include "platform/engine/core/Log.h"
 #include "platform/gui/TranslatedStrings.h"
 #include "platform/lua/State.h"
 #include "resources/Registration.h"

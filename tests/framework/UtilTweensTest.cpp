@@ -4,8 +4,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "framework/UtilTweens.h"
-#include "platform/engine/Engine.h"
+#include "framework/util/UtilTweens.h"
+#include "platform/engine/core/Engine.h"
 #include "platform/lua/State.h"
 #include "tests/support/LuaStack.h"
 

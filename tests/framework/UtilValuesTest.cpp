@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "framework/UtilValues.h"
-#include "platform/engine/Engine.h"
+#include "framework/util/UtilValues.h"
+#include "platform/engine/core/Engine.h"
 #include "platform/lua/Class.h"
 #include "tests/support/LuaStack.h"
 

@@ -11,7 +11,7 @@
 #include "net/Event.h"
 #include "net/PelloClient.h"
 #include "net/clientPelloApp.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 #include "tests/net/SocketHostFixture.h"
 #include "tools/gamepeer/GamePeer.h"
 

@@ -3,7 +3,7 @@
 
 
 #include "net/Dbg.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 
 using engine::LogCapture;
 using engine::LogLevel;

@@ -8,7 +8,7 @@
 
 #include "net/Dbg.h"
 #include "net/Event.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 
 using engine::LogCapture;
 using engine::LogLevel;

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "net/IsIPv6.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 
 using net::AddressFamily;
 using net::ResolvedAddress;

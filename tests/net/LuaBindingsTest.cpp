@@ -10,7 +10,7 @@
 #include "net/NetworkManager.h"
 #include "net/PelloClient.h"
 #include "net/LuaBindings.h"
-#include "platform/engine/Engine.h"
+#include "platform/engine/core/Engine.h"
 #include "platform/lua/EngineBindings.h"
 #include "tests/support/LuaStack.h"
 

@@ -6,14 +6,14 @@
 #include <chrono>
 #include <string>
 
-#include "framework/AppConst.h"
-#include "framework/Base.h"
-#include "framework/NotiConst.h"
-#include "framework/StartUpCommand.h"
+#include "core/AppConst.h"
+#include "core/Base.h"
+#include "core/NotiConst.h"
+#include "framework/startup/StartUpCommand.h"
 #include "net/ByteBuffer.h"
 #include "net/NetworkManager.h"
 #include "net/SocketCommand.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 #include "tests/net/SocketHostFixture.h"
 #include "tools/gamepeer/GamePeer.h"
 

@@ -13,7 +13,7 @@
 #include "net/Dbg.h"
 #include "net/Event.h"
 #include "net/PelloClient.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 #include "tools/gamepeer/GamePeer.h"
 
 using namespace std::chrono_literals;

@@ -6,13 +6,13 @@
 #include <thread>
 #include <vector>
 
-#include "framework/AppConst.h"
-#include "framework/AppFacade.h"
-#include "framework/ControllerCommand.h"
-#include "framework/NotiConst.h"
+#include "core/AppConst.h"
+#include "framework/startup/AppFacade.h"
+#include "core/ControllerCommand.h"
+#include "core/NotiConst.h"
 #include "net/ByteBuffer.h"
 #include "net/NetworkManager.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 #include "tests/framework/HostFixture.h"
 #include "tools/gamepeer/GamePeer.h"
 

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "framework/AppFacade.h"
+#include "framework/startup/AppFacade.h"
 #include "framework/LuaBindings.h"
-#include "framework/LuaManager.h"
-#include "framework/ManagerName.h"
+#include "framework/scripthost/LuaManager.h"
+#include "core/ManagerName.h"
 #include "net/Event.h"
 #include "net/LuaBindings.h"
 #include "net/NetworkManager.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/AssetBundleSystem.h"
-#include "platform/engine/AssetBundleWriter.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "resources/ResourceCore.h"
+#include "platform/engine/assets/AssetBundleSystem.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "resources/detail/ResourceCore.h"
 #include "tests/support/TempDir.h"
 
 namespace restest {

@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/AppFacade.h"
-#include "framework/ManagerName.h"
-#include "platform/engine/AssetBundleWriter.h"
-#include "platform/engine/ImageCodec.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Transform.h"
+#include "framework/startup/AppFacade.h"
+#include "core/ManagerName.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
+#include "platform/engine/assets/ImageCodec.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/Transform.h"
 #include "resources/BundleUri.h"
 #include "resources/EffectLoader.h"
 #include "resources/MaskInfo.h"

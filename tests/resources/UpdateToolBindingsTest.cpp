@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "framework/UtilFiles.h"
-#include "platform/engine/WebRequestSystem.h"
+#include "framework/util/UtilFiles.h"
+#include "platform/engine/web/WebRequestSystem.h"
 #include "tests/framework/LuaHostFixture.h"
 #include "tools/contentserver/ContentServer.h"
 

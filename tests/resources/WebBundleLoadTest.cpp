@@ -1,4 +1,4 @@
-#include "platform/engine/WebRequestSystem.h"
+#include "platform/engine/web/WebRequestSystem.h"
 #include "tests/resources/ResourceFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
 

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/SafePath.h"
-#include "platform/engine/WebRequestSystem.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/SafePath.h"
+#include "platform/engine/web/WebRequestSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;

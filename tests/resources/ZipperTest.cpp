@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
 #include "resources/Zipper.h"
 #include "tests/support/TempDir.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/AppConst.h"
-#include "framework/ManagerName.h"
-#include "framework/ScriptCalls.h"
+#include "core/AppConst.h"
+#include "core/ManagerName.h"
+#include "framework/scripthost/ScriptCalls.h"
 #include "platform/device/SdkActivityStandIn.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 #include "services/SDKManager.h"
 #include "tests/framework/HostFixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 
 // Tests assert log texts through LogCapture; keep stderr quiet unless asked.
 int main(int argc, char** argv) {

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/engine/SafePath.h"
+#include "platform/engine/core/SafePath.h"
 #include "tools/contentserver/ByteRange.h"
 
 namespace contentserver {

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "framework/BuildEndpoints.h"
+#include "core/BuildEndpoints.h"
 #include "tools/contentserver/ContentServer.h"
 
 namespace {

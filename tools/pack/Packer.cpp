@@ -8,11 +8,11 @@
 #include <map>
 #include <set>
 
-#include "platform/engine/AsciiCase.h"
-#include "platform/engine/AssetBundleWriter.h"
-#include "platform/engine/AssetFiles.h"
-#include "platform/engine/Assets.h"
-#include "platform/engine/ImageCodec.h"
+#include "platform/engine/core/AsciiCase.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
+#include "platform/engine/assets/AssetFiles.h"
+#include "platform/engine/assets/Assets.h"
+#include "platform/engine/assets/ImageCodec.h"
 
 namespace pack {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Hash128.h"
+#include "platform/engine/core/Hash128.h"
 
 namespace pack {
 

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/Object.h"
+#include "platform/engine/core/Object.h"
 #include "platform/lua/Loader.h"
 #include "platform/lua/Ref.h"
 #include "platform/lua/Stack.h"

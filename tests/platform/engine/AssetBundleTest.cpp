@@ -2,14 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/AssetBundle.h"
-#include "platform/engine/AssetBundleSystem.h"
-#include "platform/engine/AssetBundleWriter.h"
-#include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/SceneTree.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/assets/AssetBundle.h"
+#include "platform/engine/assets/AssetBundleSystem.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
+#include "platform/engine/core/ComponentRegistry.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/SceneTree.h"
+#include "platform/engine/core/Transform.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/AssetBundleWriter.h"
-#include "platform/engine/Assets.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
+#include "platform/engine/assets/Assets.h"
 
 using namespace engine;
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/AudioMixer.h"
-#include "platform/engine/Engine.h"
+#include "platform/engine/audio/AudioMixer.h"
+#include "platform/engine/core/Engine.h"
 
 namespace engine {
 namespace {

@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Assets.h"
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/EngineComponents.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/SceneTree.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/assets/Assets.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/EngineComponents.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/SceneTree.h"
+#include "platform/engine/core/Transform.h"
 
 namespace engine {
 namespace {

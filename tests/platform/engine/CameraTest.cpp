@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Camera.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Gui.h"
-#include "platform/engine/RenderLoop.h"
-#include "platform/engine/Graphics.h"
-#include "platform/engine/RenderTexture.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/render/Gui.h"
+#include "platform/engine/render/RenderLoop.h"
+#include "platform/engine/render/Graphics.h"
+#include "platform/engine/render/RenderTexture.h"
 
 namespace engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/engine/Ease.h"
+#include "platform/engine/tween/Ease.h"
 
 using engine::Ease;
 using engine::Evaluate;

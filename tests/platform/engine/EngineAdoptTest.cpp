@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Engine.h"
+#include "platform/engine/core/Engine.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 
 #include <stb_image_write.h>
 
-#include "platform/engine/ImageCodec.h"
+#include "platform/engine/assets/ImageCodec.h"
 
 using namespace engine;
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/Transform.h"
 
 using namespace engine;
 
@@ -173,8 +173,8 @@ TEST_F(LifecycleTest, PostedWorkRunsOnTheMainThreadAfterLateUpdate) {
 
 }  // namespace
 
-#include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/SceneTree.h"
+#include "platform/engine/core/ComponentRegistry.h"
+#include "platform/engine/core/SceneTree.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Log.h"
 
 using engine::Log;
 using engine::LogCapture;

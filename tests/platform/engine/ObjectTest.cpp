@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Object.h"
+#include "platform/engine/core/Object.h"
 
 namespace {
 class Thing : public engine::Object {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/core/PlayerPrefs.h"
 #include "tests/support/TempDir.h"
 
 using engine::PlayerPrefs;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/RotationTween.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/TweenRunner.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/tween/RotationTween.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/tween/TweenRunner.h"
 
 using namespace engine;
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/engine/AsciiCase.h"
-#include "platform/engine/SafePath.h"
+#include "platform/engine/core/AsciiCase.h"
+#include "platform/engine/core/SafePath.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/ShakeTween.h"
-#include "platform/engine/TweenRunner.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/tween/ShakeTween.h"
+#include "platform/engine/tween/TweenRunner.h"
 
 using namespace engine;
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/TweenRunner.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/tween/TweenRunner.h"
 
 using namespace engine;
 

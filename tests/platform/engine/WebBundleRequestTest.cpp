@@ -2,11 +2,11 @@
 
 #include <fstream>
 
-#include "platform/engine/AssetBundleWriter.h"
-#include "platform/engine/BundleCache.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/WebBundleRequest.h"
-#include "platform/engine/WebRequestSystem.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
+#include "platform/engine/assets/BundleCache.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/web/WebBundleRequest.h"
+#include "platform/engine/web/WebRequestSystem.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
 

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/WebRequest.h"
-#include "platform/engine/WebRequestSystem.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/web/WebRequest.h"
+#include "platform/engine/web/WebRequestSystem.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/engine/Assets.h"
-#include "platform/engine/Engine.h"
+#include "platform/engine/assets/Assets.h"
+#include "platform/engine/core/Engine.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/UIPackage.h"
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/core/Object.h"
 #include "platform/lua/Class.h"
 #include "platform/lua/State.h"
 #include "tests/support/LuaStack.h"

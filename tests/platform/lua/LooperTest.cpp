@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
 #include "platform/lua/Looper.h"
 #include "tests/support/LuaStack.h"
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/Math.h"
+#include "platform/engine/core/Math.h"
 #include "platform/lua/Class.h"
 #include "platform/lua/State.h"
 #include "tests/support/LuaStack.h"

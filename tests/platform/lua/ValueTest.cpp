@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Object.h"
+#include "platform/engine/core/Object.h"
 #include "platform/lua/Class.h"
 #include "platform/lua/State.h"
 #include "tests/support/LuaStack.h"

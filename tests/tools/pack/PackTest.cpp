@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 
-#include "platform/engine/AssetBundle.h"
-#include "platform/engine/AssetBundleWriter.h"
-#include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/ImageCodec.h"
-#include "platform/engine/SceneTree.h"
+#include "platform/engine/assets/AssetBundle.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
+#include "platform/engine/core/ComponentRegistry.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/assets/ImageCodec.h"
+#include "platform/engine/core/SceneTree.h"
 #include "tests/support/TempDir.h"
 #include "tools/pack/Packer.h"
 

@@ -1,9 +1,0 @@
-#include "framework/Main.h"
-
-#include "framework/AppFacade.h"
-
-namespace Tessaro {
-
-void Main::Start() { AppFacade::Instance().StartUp(); }
-
-}  // namespace Tessaro

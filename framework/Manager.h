@@ -1,9 +1,0 @@
-#pragma once
-// Base of every manager the facade registers.
-
-#include "framework/Base.h"
-
-class Manager : public Base {
- public:
-  std::string_view className() const override { return "Manager"; }
-};

@@ -1,7 +1,0 @@
-#include "framework/Util.h"
-
-namespace Tessaro::Util {
-
-bool CheckEnvironment() { return true; }
-
-}  // namespace Tessaro::Util

@@ -1,0 +1,60 @@
+#pragma once
+// Tessaro.LuaLoader: the script loader of the Lua manager. It reads scripts by the
+// binding layer's name rules (platform/lua/FileLoader.h) from the script bundles it
+// registers, in bundle mode (LuaBundleMode of AppConst, always on).
+//
+// Bundle keys: the bundle name lower-cased, then every "lua/" removed
+// ("lua/Lua_Update" → "lua_update"). Main thread only.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/assets/AssetBundle.h"
+#include "platform/engine/core/Object.h"
+#include "platform/lua/FileLoader.h"
+
+namespace Tessaro {
+
+class ResourceManager;
+
+class LuaLoader : public lua::FileLoader {
+ public:
+  explicit LuaLoader(int pointerSize);
+
+  std::optional<std::string> ReadFile(std::string_view name) override;
+
+  // Opens the bundle from the file the bundle folders give for the name
+  // (Util::LoadABFromFile) and registers it under its key; a bundle registered there
+  // before is unloaded first, objects included. Nothing happens, silently, when it
+  // does not open.
+  void AddBundle(std::string_view bundleName, bool fromPkg);
+  // Unloads the bundle registered under the name's key, objects included, and
+  // forgets the key.
+  void RemoveBundle(std::string_view bundleName);
+  // AddBundle(name, false) for every "lua/" bundle of the resource manager's
+  // manifest, in the manifest's order.
+  void AddBundle();
+  // Forgets every registered bundle (after the engine unloaded them all).
+  void ClearBundles() { bundles_.clear(); }
+  // Unloads every registered bundle, objects included, and forgets them.
+  void UnloadBundles();
+
+  // The open bundle under a key, or none.
+  engine::AssetBundle* FindBundle(std::string_view key) const;
+  size_t bundleCount() const { return bundles_.size(); }
+
+  static std::string BundleKey(std::string_view bundleName);
+
+ protected:
+  std::optional<std::string> ReadBundledScript(const std::string& key, const std::string& asset) const override;
+
+ private:
+  ResourceManager* resMgr();
+
+  std::map<std::string, engine::Ref<engine::AssetBundle>, std::less<>> bundles_;
+  engine::Ref<ResourceManager> resMgr_;
+};
+
+}  // namespace Tessaro

@@ -1,0 +1,7 @@
+#include "framework/util/Util.h"
+
+namespace Tessaro::Util {
+
+bool CheckEnvironment() { return true; }
+
+}  // namespace Tessaro::Util

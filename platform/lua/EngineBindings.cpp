@@ -1,0 +1,44 @@
+#include <string>
+
+#include "platform/engine/assets/AssetBundle.h"
+#include "platform/engine/assets/Assets.h"
+#include "platform/engine/physics/Collision.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/lua/BindingList.h"
+#include "platform/lua/Class.h"
+#include "platform/lua/EngineBindings.h"
+
+namespace lua {
+
+void BindEngine(State& state) {
+  Class<engine::Object>(state, "engine.Object")
+      .Property("name", [](const engine::Object& o) { return o.name(); },
+                [](engine::Object& o, std::string name) { o.setName(std::move(name)); });
+  Class<engine::Component, engine::Object>(state, "engine.Component")
+      .Property("sceneObject", [](const engine::Component& c) { return c.sceneObject(); })
+      .Property("transform", [](const engine::Component& c) { return c.transform(); });
+  Class<engine::Transform, engine::Component>(state, "engine.Transform");
+  Class<engine::SceneObject, engine::Object>(state, "engine.SceneObject")
+      .Property("transform", [](const engine::SceneObject& o) { return o.transform(); })
+      .Property("activeSelf", [](const engine::SceneObject& o) { return o.activeSelf(); })
+      .Method("SetActive", &engine::SceneObject::SetActive);
+  Class<engine::AssetBundle, engine::Object>(state, "engine.AssetBundle")
+      .Method("GetAllAssetNames", &engine::AssetBundle::GetAllAssetNames);
+  Class<engine::TextAsset, engine::Object>(state, "engine.TextAsset")
+      .Property("text", [](const engine::TextAsset& t) { return std::string(t.text()); });
+  Class<engine::AssetBundleManifest, engine::Object>(state, "engine.AssetBundleManifest")
+      .Method("GetAllAssetBundles", &engine::AssetBundleManifest::GetAllAssetBundles)
+      .Method("GetAllDependencies", &engine::AssetBundleManifest::GetAllDependencies);
+  // The scripts end the run when they are done: the frame loop stops after this frame.
+  Class<void>(state, "engine.Application").Static("Quit", [] { engine::Engine::Get().application().Quit(); });
+  Class<engine::Collision>(state, "engine.Collision")
+      .Property("other", [](const engine::Collision& c) { return c.other.get(); })
+      .Property("point", [](const engine::Collision& c) { return c.point; });
+}
+
+void RegisterEngineLuaBindings() { BindingList::Instance().Add("engine", &BindEngine); }
+
+}  // namespace lua

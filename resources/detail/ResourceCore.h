@@ -1,0 +1,37 @@
+#pragma once
+// The working parts of the resource manager, hosted by a component that runs their
+// routines: the pending request table, the bundle registry and the asset requests,
+// wired together, plus the manifest read of start-up.
+
+#include <string>
+
+#include "platform/engine/core/Component.h"
+#include "resources/AssetRequests.h"
+#include "resources/BundleRegistry.h"
+#include "resources/LoadAssetRequest.h"
+#include "resources/ScriptCallback.h"
+
+namespace Tessaro {
+
+class ResourceCore {
+ public:
+  explicit ResourceCore(engine::Component& host);
+  ResourceCore(const ResourceCore&) = delete;
+  ResourceCore& operator=(const ResourceCore&) = delete;
+
+  // Reads the manifest of the bundle manifestName, then calls initOK, also when no
+  // manifest could be read (logged; bundles then load without dependencies).
+  void Initialize(const std::string& manifestName, ScriptCallback<> initOK);
+
+  LoadRequestTable& requests() { return requests_; }
+  BundleRegistry& registry() { return registry_; }
+  AssetRequests& assets() { return assets_; }
+
+ private:
+  engine::Component& host_;
+  LoadRequestTable requests_;
+  BundleRegistry registry_;
+  AssetRequests assets_;
+};
+
+}  // namespace Tessaro
