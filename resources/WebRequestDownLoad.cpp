@@ -126,7 +126,7 @@ struct WebRequestDownLoad::Run {
   bool aborted = false;  // replaced by a new run, or the component went away
   bool failed = false;   // code 0 was reported: the run cannot end complete
 
-  int64_t total = 0;          // the server's length; 0 until the HEAD answered
+  int64_t total = -1;         // the server's length; -1 until the HEAD gave it
   int64_t requestedFrom = 0;  // the bytes on disk when the ranged request went out
   int64_t answerStart = 0;    // where the answer's first byte lies in the file
   std::unique_ptr<FileStream> fileStream;
@@ -186,7 +186,7 @@ void WebRequestDownLoad::Report(Run& run, Code code) {
 
 void WebRequestDownLoad::Finish(Run& run) {
   run.fileStream.reset();
-  const bool complete = run.total > 0 && !run.failed && fileLength_ == run.total;
+  const bool complete = run.total >= 0 && !run.failed && fileLength_ == run.total;
   if (complete) {
     progress = 1.0f;
     ForgetValidator(run.target);
@@ -305,6 +305,7 @@ engine::Routine WebRequestDownLoad::Download(std::shared_ptr<Run> run) {
     } catch (const std::exception& e) {
       engine::Log::Errorf("WebRequestDownLoad: {}", e.what());
       total.reset();
+      run->total = -1;
       run->fileStream.reset();
     }
   }

@@ -261,14 +261,18 @@ TEST_F(WebRequestDownLoadTest, ResumesWithTheMissingRangeAndReportsCompletion) {
 }
 
 TEST_F(WebRequestDownLoadTest, AFileAsLongAsTheServersNeedsNoRangedRequest) {
-  RangeServer server(kBody);
-  OnDisk(1000);
-  Start(server.url());
-  ASSERT_TRUE(RunToEnd());
-  EXPECT_EQ(codes, (std::vector<int>{1}));
-  EXPECT_EQ(server.heads, 1);
-  EXPECT_EQ(server.gets, 0);
-  EXPECT_FLOAT_EQ(download->progress, 1.0f);
+  for (const std::string& body : {kBody, std::string()}) {  // an empty file on the server is complete at once
+    SCOPED_TRACE(body.size());
+    RangeServer server(body);
+    OnDisk(body.size());
+    codes.clear();
+    Start(server.url());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(codes, (std::vector<int>{1}));
+    EXPECT_EQ(server.heads, 1);
+    EXPECT_EQ(server.gets, 0);
+    EXPECT_FLOAT_EQ(download->progress, 1.0f);
+  }
 }
 
 TEST_F(WebRequestDownLoadTest, ALongerLocalFileIsTruncatedAndFetchedAgain) {
