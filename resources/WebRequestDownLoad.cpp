@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "platform/engine/core/AsyncOperation.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
+#include "platform/engine/core/PlayerPrefs.h"
 #include "platform/engine/core/SafePath.h"
 #include "platform/engine/web/WebRequest.h"
 
@@ -55,8 +57,8 @@ class FileStream {
     if (::fstat(fd_, &st) != 0) throw std::runtime_error("cannot read the length of " + path_.string());
     return static_cast<int64_t>(st.st_size);
   }
-  void Truncate() {
-    if (::ftruncate(fd_, 0) != 0) throw std::runtime_error("cannot truncate " + path_.string() + ": " + std::strerror(errno));
+  void Truncate(int64_t length = 0) {
+    if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) throw std::runtime_error("cannot truncate " + path_.string() + ": " + std::strerror(errno));
   }
   // Writes the bytes at the offset.
   void WriteAt(int64_t offset, const uint8_t* data, size_t size) {
@@ -81,6 +83,40 @@ class FileStream {
 
 constexpr int kHeadTimeoutSeconds = 30;
 
+// Beside a partial file: the validator (entity tag or date) of the answer its first
+// byte came from. A later run sends it as If-Range, so a server whose copy changed
+// meanwhile answers with the whole new file instead of the tail of the new one.
+fs::path ValidatorPath(const fs::path& target) {
+  fs::path p = target;
+  p += ".validator";
+  return p;
+}
+
+// Empty when there is none, or when the stored text could not be a header value.
+std::string ReadValidator(const fs::path& target) {
+  std::ifstream in(ValidatorPath(target), std::ios::binary);
+  if (!in) return {};
+  std::string value(1024, '\0');
+  in.read(value.data(), static_cast<std::streamsize>(value.size()));
+  value.resize(static_cast<size_t>(in.gcount()));
+  for (unsigned char c : value)
+    if (c < 0x20 || c == 0x7f) return {};
+  return value;
+}
+
+void ForgetValidator(const fs::path& target) {
+  std::error_code ec;
+  fs::remove(ValidatorPath(target), ec);
+}
+
+// A strong entity tag identifies the bytes; a weak one cannot guard a range, so the
+// date is taken then.
+std::string ValidatorOf(const engine::WebRequest& answer) {
+  std::string tag = answer.GetResponseHeader("ETag");
+  if (!tag.empty() && !tag.starts_with("W/")) return tag;
+  return answer.GetResponseHeader("Last-Modified");
+}
+
 }  // namespace
 
 struct WebRequestDownLoad::Run {
@@ -88,9 +124,11 @@ struct WebRequestDownLoad::Run {
   fs::path target;
   Callback callBack;
   bool aborted = false;  // replaced by a new run, or the component went away
+  bool failed = false;   // code 0 was reported: the run cannot end complete
 
-  int64_t total = 0;      // the server's length
+  int64_t total = -1;         // the server's length; -1 until the HEAD gave it
   int64_t requestedFrom = 0;  // the bytes on disk when the ranged request went out
+  int64_t answerStart = 0;    // where the answer's first byte lies in the file
   std::unique_ptr<FileStream> fileStream;
   std::shared_ptr<engine::WebRequest> request;
   size_t index = 0;        // bytes of the answer written so far
@@ -99,7 +137,7 @@ struct WebRequestDownLoad::Run {
 
 WebRequestDownLoad::WebRequestDownLoad() = default;
 
-WebRequestDownLoad::~WebRequestDownLoad() { AbortRun(); }
+WebRequestDownLoad::~WebRequestDownLoad() { AbortRun(false); }
 
 void WebRequestDownLoad::DownLoad(std::string url, std::string filePath, Callback callBack) {
   const std::string& root = engine::Engine::Get().application().persistentDataPath();
@@ -107,9 +145,11 @@ void WebRequestDownLoad::DownLoad(std::string url, std::string filePath, Callbac
   fs::path target = engine::ResolveInside(root, filePath);
   engine::RefuseSymlinksBelow(root, target);
 
-  if (run_) {
+  // The run going on ends first, with its final code; a callback that starts yet
+  // another run has that one replaced too.
+  while (run_) {
     engine::Log::Warningf("WebRequestDownLoad: the download of {} is replaced by {}", run_->url, url);
-    AbortRun();
+    AbortRun(true);
   }
   auto run = std::make_shared<Run>();
   run->url = std::move(url);
@@ -121,23 +161,46 @@ void WebRequestDownLoad::DownLoad(std::string url, std::string filePath, Callbac
 
 std::string WebRequestDownLoad::GetfileLength() const { return std::to_string(fileLength_); }
 
-void WebRequestDownLoad::OnDestroy() { AbortRun(); }
+void WebRequestDownLoad::OnDestroy() { AbortRun(true); }
 
-void WebRequestDownLoad::AbortRun() {
+void WebRequestDownLoad::AbortRun(bool report) {
   if (!run_) return;
-  run_->aborted = true;
-  if (run_->request) run_->request->Abort();
-  run_->request.reset();
-  run_->fileStream.reset();
-  run_->callBack.Clear();
-  run_.reset();
+  std::shared_ptr<Run> run = std::move(run_);
+  run->aborted = true;
+  if (run->request) run->request->Abort();
+  run->request.reset();
   StopRoutine(routine_);
+  if (report) {
+    Finish(*run);
+  } else {
+    run->fileStream.reset();
+    run->callBack.Clear();
+  }
 }
 
 void WebRequestDownLoad::Report(Run& run, Code code) {
+  if (code == kFailed) run.failed = true;
   if (run.aborted || !run.callBack) return;
   run.callBack.Invoke(static_cast<int>(code));
 }
+
+void WebRequestDownLoad::Finish(Run& run) {
+  run.fileStream.reset();
+  const bool complete = run.total >= 0 && !run.failed && fileLength_ == run.total;
+  if (complete) {
+    progress = 1.0f;
+    ForgetValidator(run.target);
+    engine::Log::Warning("isDone");
+  }
+  Callback callBack = std::move(run.callBack);
+  run.callBack.Clear();
+  if (run_.get() == &run) run_.reset();
+  if (callBack) callBack.Invoke(complete ? kComplete : kIncomplete);
+  callBack.Clear();
+  isDone = true;
+}
+
+void WebRequestDownLoad::SetTransferLimits(const engine::TransferLimits& limits) { limits_ = limits; }
 
 void WebRequestDownLoad::UpdateProgress(const Run& run) {
   if (run.total <= 0 || fileLength_ >= run.total)
@@ -153,13 +216,15 @@ bool WebRequestDownLoad::WriteReceived(Run& run) {
   if (code >= 400) return true;  // an error page: never written; the result reports it
   try {
     if (code == 200 && !run.restarted) {
-      // The server ignored the range and sends the whole file.
+      // The server ignored the range, or its copy changed since the file was begun:
+      // it sends the whole file.
       run.restarted = true;
       if (run.requestedFrom > 0)
         engine::Log::Warningf("WebRequestDownLoad: {} answered the range with the whole file; writing it from the start",
                               run.url);
       run.fileStream->Truncate();
       fileLength_ = 0;
+      run.answerStart = 0;
     } else if (code == 206) {
       auto start = RangeStart(run.request->GetResponseHeader("Content-Range"));
       if (run.index == 0 && start != run.requestedFrom) {
@@ -171,19 +236,29 @@ bool WebRequestDownLoad::WriteReceived(Run& run) {
       engine::Log::Errorf("WebRequestDownLoad: {} answered the ranged request with HTTP {}", run.url, code);
       return false;
     }
+    if (run.index == 0 && run.answerStart == 0) {
+      // This answer begins the file: its validator guards the runs that resume it.
+      const std::string validator = ValidatorOf(*run.request);
+      if (validator.empty() || !engine::WriteFileAtomically(ValidatorPath(run.target), validator))
+        ForgetValidator(run.target);
+    }
     size_t count = data.size();
-    bool tooLong = static_cast<int64_t>(count) > run.total - fileLength_;
-    if (tooLong) count = static_cast<size_t>(run.total - fileLength_);
+    if (static_cast<int64_t>(count) > run.total - fileLength_) {
+      // Not the file whose length the server gave: none of this answer can be trusted,
+      // so the file goes back to what it held before it, and the next run asks again.
+      engine::Log::Errorf("WebRequestDownLoad: {} sent more than its length of {} bytes", run.url, run.total);
+      run.fileStream->Truncate(run.answerStart);
+      fileLength_ = run.answerStart;
+      run.request->ReleaseReceived();
+      UpdateProgress(run);
+      return false;
+    }
     run.fileStream->WriteAt(fileLength_, data.data(), count);
     run.index += count;
     fileLength_ += static_cast<int64_t>(count);
     // On disk now: memory holds at most a frame's worth of the answer.
     run.request->ReleaseReceived();
     UpdateProgress(run);
-    if (tooLong) {
-      engine::Log::Errorf("WebRequestDownLoad: {} sent more than its length of {} bytes", run.url, run.total);
-      return false;
-    }
   } catch (const std::exception& e) {
     engine::Log::Errorf("WebRequestDownLoad: {}", e.what());
     return false;
@@ -195,6 +270,7 @@ engine::Routine WebRequestDownLoad::Download(std::shared_ptr<Run> run) {
   // The length first.
   auto head = engine::WebRequest::Head(run->url);
   head->SetTimeout(kHeadTimeoutSeconds);
+  head->SetLimits(limits_);
   run->request = head;
   head->Send();
   co_await engine::WaitFor(head);
@@ -229,6 +305,7 @@ engine::Routine WebRequestDownLoad::Download(std::shared_ptr<Run> run) {
     } catch (const std::exception& e) {
       engine::Log::Errorf("WebRequestDownLoad: {}", e.what());
       total.reset();
+      run->total = -1;
       run->fileStream.reset();
     }
   }
@@ -240,8 +317,14 @@ engine::Routine WebRequestDownLoad::Download(std::shared_ptr<Run> run) {
 
   if (ranged) {
     run->requestedFrom = fileLength_;
+    run->answerStart = fileLength_;
     auto get = engine::WebRequest::Get(run->url);
-    get->SetRequestHeader("Range", "bytes=" + std::to_string(fileLength_) + "-" + std::to_string(run->total));
+    // Open-ended: the rest of the file, whatever its last byte's index.
+    get->SetRequestHeader("Range", "bytes=" + std::to_string(fileLength_) + "-");
+    if (fileLength_ > 0)
+      if (std::string validator = ReadValidator(run->target); !validator.empty())
+        get->SetRequestHeader("If-Range", validator);
+    get->SetLimits(limits_);
     run->request = get;
     get->Send();
     for (;;) {
@@ -257,7 +340,7 @@ engine::Routine WebRequestDownLoad::Download(std::shared_ptr<Run> run) {
         break;
       }
       if (isStop) {
-        WriteReceived(*run);
+        if (!WriteReceived(*run)) run->failed = true;
         get->Abort();
         Report(*run, kStopped);
         if (run->aborted) co_return;
@@ -280,15 +363,5 @@ engine::Routine WebRequestDownLoad::Download(std::shared_ptr<Run> run) {
   }
 
   // The end of every run: one final code.
-  run->fileStream.reset();
-  const bool complete = total && fileLength_ == run->total;
-  if (complete) {
-    progress = 1.0f;
-    engine::Log::Warning("isDone");
-  }
-  Callback callBack = run->callBack;
-  run_.reset();
-  if (callBack) callBack.Invoke(complete ? kComplete : kIncomplete);
-  callBack.Clear();
-  isDone = true;
+  Finish(*run);
 }

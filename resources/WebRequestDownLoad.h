@@ -10,12 +10,22 @@
 //   2  the script stopped the run through isStop, then the final code
 //   3  the run ended with the file incomplete                          -- final
 //
-// Every run ends with exactly one final code; 0 and 2 come just before it. A ranged
-// answer must be 206 with a Content-Range starting at the bytes on disk; a 200
-// (a server that ignores Range) truncates the file and writes it from the start. A
-// local file longer than the server's is truncated and fetched again. A stopped or
-// failed run leaves the bytes received so far in place; calling DownLoad again with
-// the same URL and file resumes. A second DownLoad aborts the run still going.
+// Every run ends with exactly one final code, also a run cut short by a second
+// DownLoad or by the component's end; 0 and 2 come just before it, and a run that
+// reported 0 never ends with 1. The ranged request asks for the rest of the file
+// ("bytes=400-"); a ranged answer must be 206 with a Content-Range starting at the
+// bytes on disk; a 200 (a server that ignores Range) truncates the file and writes
+// it from the start. An answer longer than the server's length puts the file back to
+// what it held before that answer. A local file longer than the server's is
+// truncated and fetched again. A ranged request that moves no byte for the stall
+// limit (a minute unless set) fails with 0.
+//
+// Resuming: a stopped or failed run leaves the bytes received so far in place, and
+// calling DownLoad again with the same URL and file resumes. The validator of the
+// answer that began the file (its strong ETag, else its Last-Modified) is kept
+// beside it as "<file>.validator" and sent as If-Range, so a server whose copy has
+// changed sends the whole new file, which is then written from the start. The
+// validator file goes once the file is complete.
 //
 // Targets must lie inside the persistent data folder. Main thread only.
 
@@ -26,6 +36,7 @@
 
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Routine.h"
+#include "platform/engine/web/TransferLimits.h"
 #include "platform/lua/ScriptCallback.h"
 
 class WebRequestDownLoad : public engine::Component {
@@ -53,6 +64,8 @@ class WebRequestDownLoad : public engine::Component {
   // Bytes of the target on disk, as decimal text.
   std::string GetfileLength() const;
   int64_t fileLength() const { return fileLength_; }
+  // The time limits of the requests of runs started from now on.
+  void SetTransferLimits(const engine::TransferLimits& limits);
 
   void OnDestroy() override;
 
@@ -64,9 +77,13 @@ class WebRequestDownLoad : public engine::Component {
   bool WriteReceived(Run& run);
   void UpdateProgress(const Run& run);
   void Report(Run& run, Code code);
-  void AbortRun();
+  // The end of a run: closes the file and gives the final code.
+  void Finish(Run& run);
+  // Ends the run going on at once, with its final code when report is set.
+  void AbortRun(bool report);
 
   int64_t fileLength_ = 0;
+  engine::TransferLimits limits_;
   std::shared_ptr<Run> run_;  // the run going on; holds the file stream and the request
   engine::RoutineHandle routine_;
 };

@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "framework/startup/AppFacade.h"
-#include "framework/managers/BackgroundDownloads.h"
 #include "core/NotiConst.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SafePath.h"
+#include "platform/engine/web/BackgroundDownloads.h"
 
 namespace Tessaro {
 
@@ -61,7 +61,7 @@ void ThreadManager::Awake() {
   mainThread_ = &engine.mainThread();
   dataRoot_ = engine.application().persistentDataPath();
   self_ = engine::Ref<ThreadManager>(this);
-  downloads_ = std::make_unique<BackgroundDownloads>();
+  downloads_ = std::make_unique<engine::BackgroundDownloads>(limits_);
   created_ = true;
 }
 
@@ -71,6 +71,11 @@ void ThreadManager::Start() {
 }
 
 void ThreadManager::OnDestroy() { StopWorker(); }
+
+void ThreadManager::SetTransferLimits(const engine::TransferLimits& limits) {
+  limits_ = limits;
+  if (downloads_) downloads_->SetLimits(limits);
+}
 
 void ThreadManager::StopWorker() {
   {
@@ -136,8 +141,8 @@ void ThreadManager::OnUpdateDownload(const ThreadEvent& ev) {
   auto slot = std::make_shared<Progress>();
   downloads_->Start(
       url, target,
-      [this, slot](const DownloadProgress& p) { ReportProgress(slot, RateText(p.received, p.seconds)); },
-      [this, url, file](const DownloadOutcome& outcome) {
+      [this, slot](const engine::DownloadProgress& p) { ReportProgress(slot, RateText(p.received, p.seconds)); },
+      [this, url, file](const engine::DownloadOutcome& outcome) {
         if (outcome.ok) {
           Notify(std::string(NotiConst::UPDATE_DOWNLOAD), std::any(file));
         } else {

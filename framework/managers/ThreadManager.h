@@ -10,8 +10,8 @@
 // Download notices, per transfer: "UpdateProgress" (the rate, "12.50 kb/s") while
 // bytes arrive, then "UpdateDownload" (the target path as requested) once, when the
 // transfer has succeeded: HTTP 2xx and every byte in the file, with or without a
-// Content-Length. A failed transfer logs an error, leaves the target as it was and
-// raises no notice. Targets must lie inside the persistent data folder.
+// Content-Length. A failed transfer (a stalled one too: no byte for a minute) logs an
+// error, leaves the target as it was and raises no notice. Targets must lie inside the persistent data folder.
 
 #include <condition_variable>
 #include <deque>
@@ -23,15 +23,15 @@
 
 #include "core/Manager.h"
 #include "framework/managers/ThreadEvent.h"
+#include "platform/engine/web/TransferLimits.h"
 #include "platform/lua/ScriptCallback.h"
 
 namespace engine {
+class BackgroundDownloads;
 class MainThreadQueue;
 }
 
 namespace Tessaro {
-
-class BackgroundDownloads;
 
 class ThreadManager : public Manager {
  public:
@@ -49,6 +49,10 @@ class ThreadManager : public Manager {
 
   // Target of the most recently started download, as requested.
   std::string currDownFile() const;
+
+  // The time limits of downloads started from now on (main thread); a transfer that
+  // stalls fails like any other.
+  void SetTransferLimits(const engine::TransferLimits& limits);
 
   void Awake() override;      // creates the worker
   void Start() override;      // the first frame starts it
@@ -79,7 +83,8 @@ class ThreadManager : public Manager {
   std::string dataRoot_;                       // downloads stay inside it
   engine::MainThreadQueue* mainThread_ = nullptr;
   engine::Ref<ThreadManager> self_;            // read by delivered notices, main thread only
-  std::unique_ptr<BackgroundDownloads> downloads_;
+  std::unique_ptr<engine::BackgroundDownloads> downloads_;
+  engine::TransferLimits limits_;
 };
 
 }  // namespace Tessaro

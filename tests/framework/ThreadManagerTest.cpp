@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -39,6 +40,9 @@ std::string Bytes(size_t n, unsigned seed) {
 
 const std::string kBody = Bytes(300 * 1024, 1);
 
+// Lets the "/stall" answer go once its test is over.
+std::atomic<bool> releaseStalls{false};
+
 void Routes(httplib::Server& s) {
   s.Get("/file", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(kBody, "application/octet-stream");
@@ -67,6 +71,16 @@ void Routes(httplib::Server& s) {
                              [](size_t offset, size_t, httplib::DataSink& sink) {
                                if (offset > 0) return false;  // the connection drops half-way
                                return sink.write(kBody.data(), kBody.size() / 2);
+                             });
+  });
+  s.Get("/stall", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(kBody.size(), "application/octet-stream",
+                             [](size_t offset, size_t, httplib::DataSink& sink) {
+                               if (offset == 0) return sink.write(kBody.data(), 1024);
+                               // Then silence, with the connection open.
+                               for (int i = 0; i < 3000 && !releaseStalls; ++i)
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                               return false;
                              });
   });
   s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
@@ -201,14 +215,16 @@ TEST_F(ThreadManagerTest, FailedTransfersLeaveTheTargetAsItWasAndLogAnError) {
   struct Case {
     std::string path, logged;
   };
+  // A transfer that moves no byte for the stall limit fails like any other.
+  manager->SetTransferLimits({.connectSeconds = 30, .stallSeconds = 1});
   for (const Case& c : {Case{"/404", "HTTP 404"}, Case{"/500", "HTTP 500"}, Case{"/drop", "failed: "},
-                        Case{"/nothing-listens", "HTTP 404"}}) {
+                        Case{"/nothing-listens", "HTTP 404"}, Case{"/stall", "stalled: no data for 1 s"}}) {
     SCOPED_TRACE(c.path);
     engine::LogCapture log;
     const auto target = data.Write("keep.bin", "the old content");
     std::vector<std::string> notes;
     manager->AddEvent(Download(http.Url(c.path), target.string()), Callback(notes));
-    ASSERT_TRUE(Pump([&] { return log.Count(engine::LogLevel::Error) > 0; }));
+    ASSERT_TRUE(Pump([&] { return log.Count(engine::LogLevel::Error) > 0; }, 20));
     Settle();
     EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "Download of " + http.Url(c.path) + " into " +
                                                                    target.string() + " failed: "));
@@ -217,6 +233,7 @@ TEST_F(ThreadManagerTest, FailedTransfersLeaveTheTargetAsItWasAndLogAnError) {
     EXPECT_EQ(testsupport::ReadFile(target), "the old content");
     EXPECT_TRUE(PartFiles().empty());
   }
+  releaseStalls = true;
 }
 
 TEST_F(ThreadManagerTest, AnUnreachableHostIsLoggedAndReportsNothing) {

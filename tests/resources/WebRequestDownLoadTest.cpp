@@ -38,11 +38,15 @@ enum class Answer {
   Status500,
   Status404,
   Drop,        // 206, then the connection drops after 100 bytes
-  Gated,       // 206, 100 bytes, then the rest once the gate opens
+  Gated,       // 206, 100 bytes, then the rest once the gate opens (or after 30 s)
+  Overflow,    // 206 with 100 bytes more than the length the HEAD gave
 };
 
-// A loopback server for one file with its own Range handling, so that tests can
-// also ignore Range or break the answer.
+// What the server sends to tell one copy of the file from the next.
+enum class Validator { None, ETag, LastModified };
+
+// A loopback server for one file with its own Range and If-Range handling, so that
+// tests can also ignore Range, break the answer or change the file.
 class RangeServer {
  public:
   explicit RangeServer(std::string body) : body_(std::move(body)) {
@@ -68,7 +72,18 @@ class RangeServer {
     std::lock_guard lock(mutex_);
     return ranges_;
   }
+  std::vector<std::string> ifRanges() {
+    std::lock_guard lock(mutex_);
+    return ifRanges_;
+  }
+  // A new copy of the file, with a new validator.
+  void Replace(std::string body) {
+    std::lock_guard lock(mutex_);
+    body_ = std::move(body);
+    ++version_;
+  }
 
+  std::atomic<Validator> validator{Validator::None};
   std::atomic<int> headStatus{200};
   std::atomic<bool> headLength{true};
   std::atomic<Answer> answer{Answer::Honour};
@@ -77,12 +92,33 @@ class RangeServer {
   std::atomic<int> gets{0};
 
  private:
+  // The current copy's validator; a weak tag beside a date, which must not be used.
+  std::string ValidatorText(httplib::Response& res) {
+    const std::string tag = "\"v" + std::to_string(version_) + "\"";
+    const std::string date = "Thu, 01 Jan 2026 00:00:0" + std::to_string(version_) + " GMT";
+    switch (validator.load()) {
+      case Validator::None:
+        return {};
+      case Validator::ETag:
+        res.set_header("ETag", tag);
+        return tag;
+      case Validator::LastModified:
+        res.set_header("ETag", "W/" + tag);
+        res.set_header("Last-Modified", date);
+        return date;
+    }
+    return {};
+  }
+
   void Serve(const httplib::Request& req, httplib::Response& res) {
+    std::unique_lock lock(mutex_);
+    const std::string body = body_;
+    const std::string current = ValidatorText(res);
     if (req.method == "HEAD") {
       ++heads;
       res.status = headStatus;
       if (headLength)
-        res.set_content(body_, "application/octet-stream");
+        res.set_content(body, "application/octet-stream");
       else
         res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
           sink.done();
@@ -92,30 +128,43 @@ class RangeServer {
     }
     ++gets;
     std::string range = req.get_header_value("Range");
-    {
-      std::lock_guard lock(mutex_);
-      ranges_.push_back(range);
-    }
+    const std::string ifRange = req.get_header_value("If-Range");
+    ranges_.push_back(range);
+    ifRanges_.push_back(ifRange);
+    lock.unlock();
     size_t from = 0;
     if (range.starts_with("bytes=")) from = std::stoul(range.substr(6));
-    from = std::min(from, body_.size());
+    if (!ifRange.empty() && ifRange != current) {  // another copy than the one begun: all of it
+      res.status = 200;
+      res.set_content(body, "application/octet-stream");
+      return;
+    }
+    from = std::min(from, body.size());
     const std::string contentRange =
-        "bytes " + std::to_string(from) + "-" + std::to_string(body_.size() - 1) + "/" + std::to_string(body_.size());
+        "bytes " + std::to_string(from) + "-" + std::to_string(body.size() - 1) + "/" + std::to_string(body.size());
     switch (answer.load()) {
       case Answer::Honour:
         res.status = 206;
         res.set_header("Content-Range", contentRange);
-        res.set_content(body_.substr(from), "application/octet-stream");
+        res.set_content(body.substr(from), "application/octet-stream");
         break;
       case Answer::Ignore:
         res.status = 200;
-        res.set_content(body_, "application/octet-stream");
+        res.set_content(body, "application/octet-stream");
         break;
       case Answer::WrongStart:
         res.status = 206;
-        res.set_header("Content-Range", "bytes 0-" + std::to_string(body_.size() - 1) + "/" + std::to_string(body_.size()));
-        res.set_content(body_, "application/octet-stream");
+        res.set_header("Content-Range", "bytes 0-" + std::to_string(body.size() - 1) + "/" + std::to_string(body.size()));
+        res.set_content(body, "application/octet-stream");
         break;
+      case Answer::Overflow: {
+        const std::string longer = body + std::string(100, 'x');
+        res.status = 206;
+        res.set_header("Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(longer.size() - 1) +
+                                            "/" + std::to_string(longer.size()));
+        res.set_content(longer.substr(from), "application/octet-stream");
+        break;
+      }
       case Answer::Status500:
       case Answer::Status404:
         res.status = answer == Answer::Status500 ? 500 : 404;
@@ -126,15 +175,15 @@ class RangeServer {
         res.status = 206;
         res.set_header("Content-Range", contentRange);
         const bool drop = answer == Answer::Drop;
-        res.set_content_provider(body_.size() - from, "application/octet-stream",
-                                 [this, from, drop](size_t offset, size_t, httplib::DataSink& sink) {
+        res.set_content_provider(body.size() - from, "application/octet-stream",
+                                 [this, body, from, drop](size_t offset, size_t, httplib::DataSink& sink) {
                                    if (offset >= 100) {
                                      if (drop) return false;  // the connection goes
-                                     for (int i = 0; i < 3000 && !gate; ++i) std::this_thread::sleep_for(1ms);
+                                     for (int i = 0; i < 3000 && !gate; ++i) std::this_thread::sleep_for(10ms);
                                    }
-                                   size_t n = offset < 100 ? 100 : body_.size() - from - offset;
-                                   n = std::min(n, body_.size() - from - offset);
-                                   return sink.write(body_.data() + from + offset, n);
+                                   size_t n = offset < 100 ? 100 : body.size() - from - offset;
+                                   n = std::min(n, body.size() - from - offset);
+                                   return sink.write(body.data() + from + offset, n);
                                  });
         break;
       }
@@ -147,6 +196,8 @@ class RangeServer {
   int port_ = 0;
   std::mutex mutex_;
   std::vector<std::string> ranges_;
+  std::vector<std::string> ifRanges_;
+  int version_ = 1;
 };
 
 const std::string kBody = Body(1000);
@@ -201,7 +252,7 @@ TEST_F(WebRequestDownLoadTest, ResumesWithTheMissingRangeAndReportsCompletion) {
   ASSERT_TRUE(TickUntil([this] { return download->GetfileLength() == "400"; }));
   ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(codes, (std::vector<int>{1}));
-  EXPECT_EQ(server.ranges(), (std::vector<std::string>{"bytes=400-1000"}));
+  EXPECT_EQ(server.ranges(), (std::vector<std::string>{"bytes=400-"}));
   EXPECT_EQ(ReadFile(Target()), kBody);
   EXPECT_FLOAT_EQ(download->progress, 1.0f);
   EXPECT_TRUE(download->isDone);
@@ -210,14 +261,18 @@ TEST_F(WebRequestDownLoadTest, ResumesWithTheMissingRangeAndReportsCompletion) {
 }
 
 TEST_F(WebRequestDownLoadTest, AFileAsLongAsTheServersNeedsNoRangedRequest) {
-  RangeServer server(kBody);
-  OnDisk(1000);
-  Start(server.url());
-  ASSERT_TRUE(RunToEnd());
-  EXPECT_EQ(codes, (std::vector<int>{1}));
-  EXPECT_EQ(server.heads, 1);
-  EXPECT_EQ(server.gets, 0);
-  EXPECT_FLOAT_EQ(download->progress, 1.0f);
+  for (const std::string& body : {kBody, std::string()}) {  // an empty file on the server is complete at once
+    SCOPED_TRACE(body.size());
+    RangeServer server(body);
+    OnDisk(body.size());
+    codes.clear();
+    Start(server.url());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(codes, (std::vector<int>{1}));
+    EXPECT_EQ(server.heads, 1);
+    EXPECT_EQ(server.gets, 0);
+    EXPECT_FLOAT_EQ(download->progress, 1.0f);
+  }
 }
 
 TEST_F(WebRequestDownLoadTest, ALongerLocalFileIsTruncatedAndFetchedAgain) {
@@ -226,7 +281,7 @@ TEST_F(WebRequestDownLoadTest, ALongerLocalFileIsTruncatedAndFetchedAgain) {
   Start(server.url());
   ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(codes, (std::vector<int>{1}));
-  EXPECT_EQ(server.ranges(), (std::vector<std::string>{"bytes=0-1000"}));
+  EXPECT_EQ(server.ranges(), (std::vector<std::string>{"bytes=0-"}));
   EXPECT_EQ(ReadFile(Target()), kBody);
 }
 
@@ -257,6 +312,8 @@ TEST_F(WebRequestDownLoadTest, FailuresReportZeroThenThreeAndKeepTheFile) {
       {"GET 500", 200, true, Answer::Status500, true},
       {"GET 404", 200, true, Answer::Status404, true},
       {"range from the wrong byte", 200, true, Answer::WrongStart, true},
+      // What had arrived of it is taken back: none of that answer can be trusted.
+      {"more bytes than the HEAD's length", 200, true, Answer::Overflow, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,7 +347,7 @@ TEST_F(WebRequestDownLoadTest, ADroppedConnectionKeepsWhatArrivedAndTheNextRunCo
   Start(server.url());
   ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(codes, (std::vector<int>{1}));
-  EXPECT_EQ(server.ranges().back(), "bytes=500-1000");
+  EXPECT_EQ(server.ranges().back(), "bytes=500-");
   EXPECT_EQ(ReadFile(Target()), kBody);
 }
 
@@ -314,8 +371,68 @@ TEST_F(WebRequestDownLoadTest, AStopReportsTwoThenThreeAndAClearedStopResumes) {
   Start(server.url());
   ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(codes, (std::vector<int>{1}));
-  EXPECT_EQ(server.ranges().back(), "bytes=500-1000");
+  EXPECT_EQ(server.ranges().back(), "bytes=500-");
   EXPECT_EQ(ReadFile(Target()), kBody);
+}
+
+// A stopped run is resumed with the validator of the answer that began the file: a
+// server whose copy changed meanwhile sends the new copy whole, an unchanged one the
+// rest.
+TEST_F(WebRequestDownLoadTest, AResumedFileWhoseServerCopyChangedStartsAgain) {
+  const std::string changed(kBody.rbegin(), kBody.rend());
+  const struct {
+    Validator validator;
+    const char* first;  // what the first answer carried
+    bool change;
+  } cases[] = {
+      {Validator::ETag, "\"v1\"", true},
+      {Validator::LastModified, "Thu, 01 Jan 2026 00:00:01 GMT", true},  // a weak tag beside it is passed over
+      {Validator::ETag, "\"v1\"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + (c.change ? " changed" : " unchanged"));
+    fs::remove(Target());
+    RangeServer server(kBody);
+    server.validator = c.validator;
+    server.answer = Answer::Gated;
+    download->isStop = false;
+    codes.clear();
+    Start(server.url());
+    ASSERT_TRUE(TickUntil([this] { return download->fileLength() == 100; }));
+    download->isStop = true;
+    ASSERT_TRUE(RunToEnd());
+    ASSERT_EQ(codes, (std::vector<int>{2, 3}));
+
+    server.gate = true;
+    server.answer = Answer::Honour;
+    if (c.change) server.Replace(changed);
+    download->isStop = false;
+    codes.clear();
+    Start(server.url());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(codes, (std::vector<int>{1}));
+    EXPECT_EQ(server.ranges().back(), "bytes=100-");
+    EXPECT_EQ(server.ifRanges().back(), c.first);
+    EXPECT_EQ(ReadFile(Target()), c.change ? changed : kBody) << "never the old copy's head with the new copy's tail";
+    EXPECT_FALSE(fs::exists(Target().string() + ".validator")) << "a complete file keeps no validator";
+  }
+}
+
+TEST_F(WebRequestDownLoadTest, AStalledRangedRequestFailsAfterTheStallLimit) {
+  RangeServer server(kBody);
+  server.answer = Answer::Gated;  // 100 bytes, then silence
+  download->SetTransferLimits({.connectSeconds = 30, .stallSeconds = 1});
+  OnDisk(400);
+  Start(server.url());
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < deadline && codes.size() < 2) {
+    engine::WebRequestSystem::Get().Wait(10);
+    engine->Tick(0.02f);
+  }
+  EXPECT_EQ(codes, (std::vector<int>{0, 3}));
+  EXPECT_TRUE(download->isDone);
+  EXPECT_EQ(ReadFile(Target()), kBody.substr(0, 500)) << "what arrived before the stall stays for a resume";
+  EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "stalled: no data for 1 s"));
 }
 
 TEST_F(WebRequestDownLoadTest, ASecondDownLoadAbortsTheFirstRun) {
@@ -328,11 +445,12 @@ TEST_F(WebRequestDownLoadTest, ASecondDownLoadAbortsTheFirstRun) {
   std::vector<int> second;
   download->DownLoad(fast.url(), "dl/other.bin",
                      WebRequestDownLoad::Callback(std::function<void(int)>([&](int code) { second.push_back(code); })));
+  EXPECT_EQ(codes, (std::vector<int>{3})) << "the aborted run ends with its final code before the next one starts";
   slow.gate = true;
   ASSERT_TRUE(TickUntil([&] { return !second.empty(); }));
   for (int i = 0; i < 10; ++i) engine->Tick(0.02f);
   EXPECT_EQ(second, (std::vector<int>{1}));
-  EXPECT_TRUE(codes.empty()) << "the aborted run reports nothing";
+  EXPECT_EQ(codes, (std::vector<int>{3})) << "and nothing more";
   EXPECT_EQ(ReadFile(Target()), kBody.substr(0, 100)) << "the aborted run writes nothing more";
   EXPECT_EQ(ReadFile(dir.path() / "dl/other.bin"), kBody);
 }
@@ -350,7 +468,7 @@ TEST_F(WebRequestDownLoadTest, TargetsOutsideThePersistentFolderAreRefused) {
   EXPECT_EQ(ReadFile(dir.path() / "abs/x.bin"), kBody);
 }
 
-TEST_F(WebRequestDownLoadTest, DestroyingTheComponentAbortsTheRun) {
+TEST_F(WebRequestDownLoadTest, DestroyingTheComponentEndsTheRunWithItsFinalCode) {
   RangeServer server(kBody);
   server.answer = Answer::Gated;
   Start(server.url());
@@ -362,7 +480,7 @@ TEST_F(WebRequestDownLoadTest, DestroyingTheComponentAbortsTheRun) {
     engine::WebRequestSystem::Get().Wait(2);
     engine->Tick(0.02f);
   }
-  EXPECT_TRUE(codes.empty());
+  EXPECT_EQ(codes, (std::vector<int>{3}));
   EXPECT_EQ(ReadFile(Target()), kBody.substr(0, 100));
 }
 

@@ -3,18 +3,16 @@
 #include <curl/curl.h>
 
 #include <charconv>
-#include <mutex>
 
 #include "platform/engine/core/AsciiCase.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/EngineService.h"
 #include "platform/engine/web/WebRequestSystem.h"
+#include "platform/engine/web/detail/CurlSetup.h"
 
 namespace engine {
 
 namespace {
-constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kMaxRedirects = 8;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -68,8 +66,7 @@ void WebRequest::SetRequestHeader(std::string_view name, std::string_view value)
 void WebRequest::Send() {
   if (sent_) return;
   sent_ = true;
-  static std::once_flag curlReady;
-  std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  detail::InitCurlOnce();
 
   CURL* easy = curl_easy_init();
   if (!easy) {
@@ -77,16 +74,9 @@ void WebRequest::Send() {
     return;
   }
   easy_ = easy;
-  curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-  // A server may redirect to another web address, never to a local file.
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  watch_ = std::make_unique<detail::TransferWatch>();
+  detail::SetCommonOptions(easy, url_, limits_, *watch_);
   if (timeoutSeconds_ > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds_));
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequest::OnHeader);
@@ -170,7 +160,7 @@ size_t WebRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
   return size * count;
 }
 
-void WebRequest::Complete(int curlCode, const char* curlError) {
+void WebRequest::Complete(int curlCode) {
   auto* easy = static_cast<CURL*>(easy_);
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &responseCode_);
   if (expectedLength_ < 0) {
@@ -179,8 +169,7 @@ void WebRequest::Complete(int curlCode, const char* curlError) {
       expectedLength_ = length;
   }
   if (curlCode != CURLE_OK) {
-    std::string why = curlError && *curlError ? curlError : curl_easy_strerror(static_cast<CURLcode>(curlCode));
-    CompleteWith(WebRequestResult::ConnectionError, why);
+    CompleteWith(WebRequestResult::ConnectionError, detail::FailureText(curlCode, *watch_));
   } else if (responseCode_ >= 400) {
     CompleteWith(WebRequestResult::ProtocolError,
                  statusLine_.empty() ? "HTTP " + std::to_string(responseCode_) : statusLine_);

@@ -16,8 +16,13 @@
 #include <vector>
 
 #include "platform/engine/core/AsyncOperation.h"
+#include "platform/engine/web/TransferLimits.h"
 
 namespace engine {
+
+namespace detail {
+struct TransferWatch;
+}
 
 enum class WebRequestResult {
   InProgress,
@@ -64,6 +69,9 @@ class WebRequest final : public AsyncOperation, public std::enable_shared_from_t
   void SetRequestHeader(std::string_view name, std::string_view value);
   // Whole-transfer limit in seconds; 0 (default) is none. Connecting is limited apart.
   void SetTimeout(int seconds) { timeoutSeconds_ = seconds; }
+  // Before sending: the connect and stall limits (a request that moves no byte for
+  // the stall time ends as a network error).
+  void SetLimits(const TransferLimits& limits) { limits_ = limits; }
 
   // Starts the transfer; it advances in the following frames. A request is sent once.
   void Send();
@@ -99,7 +107,7 @@ class WebRequest final : public AsyncOperation, public std::enable_shared_from_t
  private:
   friend class WebRequestSystem;
   WebRequest(Method method, std::string url);
-  void Complete(int curlCode, const char* curlError);
+  void Complete(int curlCode);
   void CompleteWith(WebRequestResult result, std::string error);
 
   static size_t OnBody(char* data, size_t size, size_t count, void* self);
@@ -113,12 +121,13 @@ class WebRequest final : public AsyncOperation, public std::enable_shared_from_t
   WebForm form_;
   bool multipart_ = false;
   int timeoutSeconds_ = 0;
+  TransferLimits limits_;
 
   void* easy_ = nullptr;     // CURL*
   void* headers_ = nullptr;  // curl_slist*
   void* mime_ = nullptr;     // curl_mime*
   bool sent_ = false;
-  char errorBuffer_[256] = {};  // CURL_ERROR_SIZE
+  std::unique_ptr<detail::TransferWatch> watch_;
   std::string statusLine_;
   std::vector<std::pair<std::string, std::string>> responseHeaders_;
   std::vector<uint8_t> body_;

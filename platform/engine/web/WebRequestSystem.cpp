@@ -46,7 +46,7 @@ void WebRequestSystem::Poll() {
     std::shared_ptr<WebRequest> request = it == running_.end() ? nullptr : it->second.lock();
     if (it != running_.end()) running_.erase(it);
     curl_multi_remove_handle(multi, easy);
-    if (request) request->Complete(code, request->errorBuffer_);
+    if (request) request->Complete(code);
   }
 }
 

@@ -3,7 +3,7 @@
 // at once). Each transfer streams its body into a temporary sibling of its target
 // and renames it over the target only when the transfer succeeded: HTTP 2xx (or a
 // file:// read) with every byte written. A failure never touches the target and
-// leaves no temporary file behind.
+// leaves no temporary file behind. A transfer that stalls (see TransferLimits) fails.
 //
 // The handlers run on the transfer thread; the owner hands their news over to the
 // thread it needs them on.
@@ -17,7 +17,9 @@
 #include <thread>
 #include <vector>
 
-namespace Tessaro {
+#include "platform/engine/web/TransferLimits.h"
+
+namespace engine {
 
 struct DownloadProgress {
   uint64_t received = 0;  // bytes written so far
@@ -36,12 +38,15 @@ class BackgroundDownloads {
   using ProgressHandler = std::function<void(const DownloadProgress&)>;
   using DoneHandler = std::function<void(const DownloadOutcome&)>;
 
-  BackgroundDownloads();
+  explicit BackgroundDownloads(TransferLimits limits = {});
   // Cancels every transfer in flight (their temporary files are removed, their done
   // handlers are not called) and joins the thread.
   ~BackgroundDownloads();
   BackgroundDownloads(const BackgroundDownloads&) = delete;
   BackgroundDownloads& operator=(const BackgroundDownloads&) = delete;
+
+  // For the transfers started from now on.
+  void SetLimits(const TransferLimits& limits);
 
   // Starts a GET of an http, https or file URL into target and returns at once.
   // The target's folder must exist. Throws std::invalid_argument for a malformed URL
@@ -59,6 +64,7 @@ class BackgroundDownloads {
   void Finish(Transfer& transfer, int code);
 
   mutable std::mutex mutex_;
+  TransferLimits limits_;
   std::vector<std::unique_ptr<Transfer>> incoming_;  // started, not yet on the thread
   size_t running_ = 0;
   bool stop_ = false;
@@ -66,4 +72,4 @@ class BackgroundDownloads {
   std::thread thread_;
 };
 
-}  // namespace Tessaro
+}  // namespace engine
