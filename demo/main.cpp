@@ -175,8 +175,7 @@ int main(int argc, char** argv) {
         auto connection = peer.Accept(std::chrono::milliseconds(200));
         if (!connection) continue;
         out << "client connected" << std::endl;
-        gamepeer::RunConversation(*connection, conversation, out);
-        out << "client gone" << std::endl;
+        gamepeer::RunConversation(*connection, conversation, out);  // says how it ended
       }
     });
     // Also when the host cannot be started: the game server's thread ends first.
