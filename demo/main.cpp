@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -93,9 +94,26 @@ HostRun RunHost(const std::string& tessaro, const fs::path& root, double seconds
   std::vector<char*> argv = {const_cast<char*>(tessaro.c_str()), const_cast<char*>("run"),
                              const_cast<char*>("--root"), rootArg.data(), const_cast<char*>("--seconds"),
                              secondsArg.data(), nullptr};
+  // Ctrl-C reaches the host too: it ends its run cleanly (a second one at once) and
+  // this runner stays to tell what happened. The host gets the default handling back.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  posix_spawnattr_setsigdefault(&attributes, &interrupt);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGINT, &ignore, &previous);
+  struct RestoreInterrupt {
+    struct sigaction& previous;
+    ~RestoreInterrupt() { sigaction(SIGINT, &previous, nullptr); }
+  } restore{previous};
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, tessaro.c_str(), &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&pid, tessaro.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   close(pipeFds[1]);
   if (spawned != 0) {
     close(pipeFds[0]);
@@ -194,7 +212,10 @@ int main(int argc, char** argv) {
     // content or the servers.
     const bool ok = run.exitCode == 0 && run.quitRequested && run.errors == 0;
     Say("[demo]   ", fmt::format("host exit code {}, {}, {} error line(s): {}", run.exitCode,
-                                 run.quitRequested ? "the scripts quit" : "the scripts did not quit", run.errors,
+                                 run.exitCode == 128 + SIGINT ? "interrupted"
+                                 : run.quitRequested          ? "the scripts quit"
+                                                              : "the scripts did not quit",
+                                 run.errors,
                                  ok ? "the demo ran to its end" : "the demo FAILED"));
     return ok ? 0 : 1;
   } catch (const std::exception& e) {
