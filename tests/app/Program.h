@@ -39,15 +39,17 @@ class RunningProgram {
   RunningProgram(const std::string& program, std::vector<std::string> args) {
     file_ = out_.path() / "output.txt";
     args.insert(args.begin(), program);
+    // Everything the child needs is made before the fork: it only opens and execs.
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string file = file_.string();
     pid_ = fork();
     if (pid_ == 0) {
-      int fd = open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(fd, STDOUT_FILENO);
       dup2(fd, STDERR_FILENO);
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
+      execv(argv[0], argv.data());
       _exit(127);
     }
   }
