@@ -6,7 +6,10 @@ ifeq ($(CI),true)
   CMAKE_FLAGS += -DTESSARO_WERROR=ON
 endif
 
-.PHONY: all deps configure build test demo bench fuzz sanitize clean
+PREFIX ?= /usr/local
+RELEASE_DIR ?= build-release
+
+.PHONY: all deps configure build test demo release install bench fuzz sanitize clean
 
 all: build
 
@@ -25,6 +28,15 @@ test: build
 demo: build
 	@cmake --build $(BUILD_DIR) --target demo
 
+# An optimised build of the host and its tools, without the tests.
+release: deps
+	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARO_BUILD_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target tessaro tessaro-pack tessaro-contentserver tessaro-gamepeer
+
+# tessaro and the tools into $(PREFIX)/bin (DESTDIR is honoured for staging).
+install: release
+	@cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
+
 bench: deps
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARO_BUILD_BENCH=ON -DTESSARO_BUILD_TESTS=OFF >/dev/null
 	@cmake --build build-bench -j $(JOBS)
@@ -41,4 +53,4 @@ sanitize: deps
 	@cd build-asan && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 clean:
-	@rm -rf $(BUILD_DIR) build-bench build-fuzz build-asan
+	@rm -rf $(BUILD_DIR) $(RELEASE_DIR) build-bench build-fuzz build-asan

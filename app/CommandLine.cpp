@@ -22,6 +22,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   seconds->excludes(frames);
   run->add_option("--fps", args.fps, "Frame rate of the run")->check(CLI::Range(1, 1000))->capture_default_str();
   run->add_option("--channel", args.channel, "Publishing channel of the run, 0 to 44")->check(CLI::Range(0, 44));
+  std::string logLevel = "info";
+  run->add_option("--log-level", logLevel, "Lowest level printed: info, warning or error")
+      ->check(CLI::IsMember({"info", "warning", "error"}))
+      ->capture_default_str();
+  bool wallTime = false;
+  run->add_flag("--log-wall-time", wallTime, "Stamp log lines with the wall-clock time, not the seconds since start");
 
   ParsedCommandLine out;
   try {
@@ -31,6 +37,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     out.exitCode = code == 0 ? 0 : 2;
     return out;
   }
+  engine::ParseLogLevel(logLevel, args.log.minimum);
+  args.log.clock = wallTime ? engine::LogClock::Wall : engine::LogClock::SinceStart;
   out.run = std::move(args);
   return out;
 }

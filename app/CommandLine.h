@@ -1,11 +1,14 @@
 #pragma once
 // The tessaro command line:
 //   tessaro run --root DIR [--frames N | --seconds S] [--fps F] [--channel N]
+//               [--log-level info|warning|error] [--log-wall-time]
 //   tessaro --help | --version
 
 #include <optional>
 #include <span>
 #include <string>
+
+#include "platform/engine/core/Log.h"
 
 namespace app {
 
@@ -15,6 +18,7 @@ struct RunArguments {
   std::optional<double> seconds;
   int fps = 30;
   std::optional<int> channel;  // build channel 0 to 44
+  engine::ConsoleOptions log;   // what the console prints, and its clock
 };
 
 struct ParsedCommandLine {

@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -24,9 +26,27 @@
 namespace app {
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t stopSignal = 0;
 
-void OnStopSignal(int) { stopRequested = 1; }
+// The first Ctrl-C (or SIGTERM) ends the run after the frame, so preferences are
+// saved and quit handlers run; a second one ends the process at once, for a run
+// stuck inside a frame.
+void OnStopSignal(int signal) {
+  if (stopSignal != 0) {
+    constexpr char kNote[] = "tessaro: stopped at once\n";
+    [[maybe_unused]] auto written = ::write(STDERR_FILENO, kNote, sizeof kNote - 1);
+    ::_exit(128 + signal);
+  }
+  stopSignal = signal;
+}
+
+void SetStopHandler(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
 
 bool ReadFile(const std::filesystem::path& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -36,6 +56,8 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
   out = buffer.str();
   return true;
 }
+
+int RunRoot(const RunArguments& args);
 
 }  // namespace
 
@@ -55,6 +77,15 @@ void RegisterLuaBindings() {
 }
 
 int Run(const RunArguments& args) {
+  engine::Log::SetConsoleOptions(args.log);
+  int exitCode = RunRoot(args);
+  engine::Log::Flush();
+  return exitCode;
+}
+
+namespace {
+
+int RunRoot(const RunArguments& args) {
   ContentRoot root;
   try {
     root = OpenContentRoot(args.root);
@@ -91,23 +122,29 @@ int Run(const RunArguments& args) {
   if (args.frames) options.frames = *args.frames;
   if (args.seconds) options.seconds = *args.seconds;
 
-  // Ctrl-C ends the run like a quit, so preferences are saved and quit handlers run.
-  stopRequested = 0;
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
-  engine.AddHook(engine::FramePhase::BeginFrame, [&engine] {
-    if (stopRequested) engine.application().Quit();
+  stopSignal = 0;
+  SetStopHandler(&OnStopSignal);
+  bool stopNoted = false;
+  engine.AddHook(engine::FramePhase::BeginFrame, [&engine, &stopNoted] {
+    if (!stopSignal || stopNoted) return;
+    stopNoted = true;
+    engine::Log::Warning(stopSignal == SIGINT ? "tessaro: interrupted (Ctrl-C again stops at once)"
+                                              : "tessaro: terminated");
+    engine.application().Quit(128 + stopSignal);
   });
 
   engine::Log::Infof("tessaro: running {} from {} at {} fps, channel {}", sceneName, root.root.string(), args.fps,
                      Tessaro::AppConst::Settings().channel);
   engine::RunResult result = engine.Run(options);
   engine.SendApplicationQuit();
-  engine::Log::Infof("tessaro: stopped after {} frames ({:.2f} s){}", result.frames, result.seconds,
-                     result.quitRequested ? ", quit requested" : "");
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
-  return 0;
+  const int exitCode = engine.application().exitCode();
+  engine::Log::Infof("tessaro: stopped after {} frames ({:.2f} s){}{}", result.frames, result.seconds,
+                     result.quitRequested ? ", quit requested" : "",
+                     exitCode != 0 ? fmt::format(", exit code {}", exitCode) : "");
+  SetStopHandler(SIG_DFL);
+  return exitCode;
 }
+
+}  // namespace
 
 }  // namespace app

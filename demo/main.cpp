@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 
 #include "demo/DemoContent.h"
 #include "core/BuildEndpoints.h"
+#include "tools/CommandLine.h"
 #include "tools/contentserver/ContentServer.h"
 #include "tools/gamepeer/Conversation.h"
 #include "tools/gamepeer/GamePeer.h"
@@ -71,6 +73,14 @@ struct HostRun {
   int errors = 0;
 };
 
+// A host log line starts with its time and level ("12.345 [error] ..."); its
+// continuation lines are indented.
+bool IsErrorLine(std::string_view line) {
+  if (line.empty() || line.front() == ' ') return false;
+  const size_t level = line.find(" [");
+  return level != std::string_view::npos && line.substr(level + 1).starts_with("[error] ");
+}
+
 // Runs tessaro with its log on a pipe, so every line can be shown as it comes.
 HostRun RunHost(const std::string& tessaro, const fs::path& root, double seconds) {
   int pipeFds[2];
@@ -84,9 +94,26 @@ HostRun RunHost(const std::string& tessaro, const fs::path& root, double seconds
   std::vector<char*> argv = {const_cast<char*>(tessaro.c_str()), const_cast<char*>("run"),
                              const_cast<char*>("--root"), rootArg.data(), const_cast<char*>("--seconds"),
                              secondsArg.data(), nullptr};
+  // Ctrl-C reaches the host too: it ends its run cleanly (a second one at once) and
+  // this runner stays to tell what happened. The host gets the default handling back.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  posix_spawnattr_setsigdefault(&attributes, &interrupt);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGINT, &ignore, &previous);
+  struct RestoreInterrupt {
+    struct sigaction& previous;
+    ~RestoreInterrupt() { sigaction(SIGINT, &previous, nullptr); }
+  } restore{previous};
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, tessaro.c_str(), &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&pid, tessaro.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   close(pipeFds[1]);
   if (spawned != 0) {
     close(pipeFds[0]);
@@ -100,7 +127,7 @@ HostRun RunHost(const std::string& tessaro, const fs::path& root, double seconds
     std::string_view line(buffer);
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     if (line.find("quit requested") != std::string_view::npos) run.quitRequested = true;
-    if (line.starts_with("[error]")) ++run.errors;
+    if (IsErrorLine(line)) ++run.errors;
     Say("[host]   ", line);
   }
   if (log) std::fclose(log);
@@ -120,7 +147,7 @@ int main(int argc, char** argv) {
   app.add_option("--sources", sources, "the demo content sources (demo/content)")->required()->check(CLI::ExistingDirectory);
   app.add_option("--work", work, "work folder; its content root keeps the installed content between runs")->required();
   app.add_option("--seconds", seconds, "longest run of the host")->check(CLI::Range(1.0, 600.0));
-  CLI11_PARSE(app, argc, argv);
+  if (auto exitCode = tools::ParseCommandLine(app, argc, argv)) return *exitCode;
 
   try {
     const fs::path root = fs::path(work) / "root", served = fs::path(work) / "served";
@@ -166,8 +193,7 @@ int main(int argc, char** argv) {
         auto connection = peer.Accept(std::chrono::milliseconds(200));
         if (!connection) continue;
         out << "client connected" << std::endl;
-        gamepeer::RunConversation(*connection, conversation, out);
-        out << "client gone" << std::endl;
+        gamepeer::RunConversation(*connection, conversation, out);  // says how it ended
       }
     });
     // Also when the host cannot be started: the game server's thread ends first.
@@ -182,9 +208,14 @@ int main(int argc, char** argv) {
     content.Stop();
 
     Say("[demo]   ", fmt::format("content server: {} request(s), {} bytes", requests.load(), bytesServed.load()));
-    const bool ok = run.exitCode == 0 && run.quitRequested;
+    // A clean run logs no error: a line at that level is a fault of the host, the
+    // content or the servers.
+    const bool ok = run.exitCode == 0 && run.quitRequested && run.errors == 0;
     Say("[demo]   ", fmt::format("host exit code {}, {}, {} error line(s): {}", run.exitCode,
-                                 run.quitRequested ? "the scripts quit" : "the scripts did not quit", run.errors,
+                                 run.exitCode == 128 + SIGINT ? "interrupted"
+                                 : run.quitRequested          ? "the scripts quit"
+                                                              : "the scripts did not quit",
+                                 run.errors,
                                  ok ? "the demo ran to its end" : "the demo FAILED"));
     return ok ? 0 : 1;
   } catch (const std::exception& e) {

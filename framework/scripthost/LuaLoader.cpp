@@ -1,5 +1,10 @@
 #include "framework/scripthost/LuaLoader.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <vector>
+
 #include "core/AppConst.h"
 #include "framework/startup/AppFacade.h"
 #include "core/ManagerName.h"
@@ -9,6 +14,9 @@
 #include "resources/ResourceManager.h"
 
 namespace Tessaro {
+
+MissingScript::MissingScript(std::string name, std::string_view where)
+    : lua::ScriptNotFound(std::move(name)), text_(fmt::format("{}: {}", lua::ScriptNotFound::what(), where)) {}
 
 LuaLoader::LuaLoader(int pointerSize) : lua::FileLoader(pointerSize) { setBundleMode(AppConst::LuaBundleMode); }
 
@@ -75,6 +83,23 @@ std::optional<std::string> LuaLoader::ReadBundledScript(const std::string& key, 
   auto* text = bundle->LoadAsset<engine::TextAsset>(asset);
   if (!text) return std::nullopt;
   return std::string(text->text());
+}
+
+std::string LuaLoader::DescribeSearch(std::string_view name) const {
+  constexpr std::string_view kLooseMark = "#A";
+  const bool loose = name.ends_with(kLooseMark);
+  if (loose || !bundleMode()) {
+    if (loose) name.remove_suffix(kLooseMark.size());
+    if (searchPaths().empty()) return fmt::format("'{}' is a loose file and there is no search path", name);
+    return fmt::format("tried '{}' in the search paths {}", name, fmt::join(searchPaths(), ", "));
+  }
+  const lua::BundleScript where = ScriptLocation(name, pointerSize());
+  std::vector<std::string> tried;
+  for (const std::string& key : {where.key, FallbackKey(where.key)}) {
+    const engine::AssetBundle* bundle = FindBundle(key);
+    tried.push_back(fmt::format("{} ({})", key, bundle ? "no such asset" : "not open"));
+  }
+  return fmt::format("tried {} in the bundles {}", where.asset, fmt::join(tried, ", "));
 }
 
 }  // namespace Tessaro

@@ -13,11 +13,23 @@
 
 #include "platform/engine/assets/AssetBundle.h"
 #include "platform/engine/core/Object.h"
+#include "platform/lua/Error.h"
 #include "platform/lua/FileLoader.h"
 
 namespace Tessaro {
 
 class ResourceManager;
+
+// The loader's "cannot find script" error with where it looked:
+//   cannot find script 'Main.lua': tried Main.lua_64.bytes in the bundles lua (not open), lua_pivra (no such asset)
+class MissingScript : public lua::ScriptNotFound {
+ public:
+  MissingScript(std::string name, std::string_view where);
+  const char* what() const noexcept override { return text_.c_str(); }
+
+ private:
+  std::string text_;
+};
 
 class LuaLoader : public lua::FileLoader {
  public:
@@ -46,6 +58,11 @@ class LuaLoader : public lua::FileLoader {
   size_t bundleCount() const { return bundles_.size(); }
 
   static std::string BundleKey(std::string_view bundleName);
+
+  // Where a read of the name looked, for the "cannot find script" error: the asset
+  // and the bundle keys tried (and why each failed), or the search paths of a loose
+  // file.
+  std::string DescribeSearch(std::string_view name) const;
 
  protected:
   std::optional<std::string> ReadBundledScript(const std::string& key, const std::string& asset) const override;

@@ -62,6 +62,13 @@ std::string AbsoluteEntries(std::string_view path) {
   return kept;
 }
 
+// Every error line written while a script error is handled shows where the script
+// was when it failed.
+std::string ScriptTraceback(const std::exception& e) {
+  if (const auto* script = dynamic_cast<const lua::ScriptError*>(&e)) return script->traceback();
+  return {};
+}
+
 }  // namespace
 
 LuaManager::LuaManager() = default;
@@ -119,6 +126,7 @@ engine::Routine LuaManager::RunInitPatcher(uint64_t generation) {
 }
 
 engine::Routine LuaManager::Init(uint64_t generation) {
+  engine::Log::SetExceptionDetail(&ScriptTraceback);
   loader = std::make_shared<LuaLoader>(engine::Engine::Get().application().info().pointerSize);
   lua = std::make_unique<lua::State>();
   lua->SetLoader(loader);
@@ -228,7 +236,17 @@ engine::Routine LuaManager::InitStart() {
 
 // --- Calls -------------------------------------------------------------------------
 
-void LuaManager::DoFile(std::string_view filename) { state().DoFile(filename); }
+void LuaManager::DoFile(std::string_view filename) {
+  auto& lua = state();
+  try {
+    lua.DoFile(filename);
+  } catch (const MissingScript&) {
+    throw;
+  } catch (const lua::ScriptNotFound& e) {
+    // The binding layer knows only the name; the loader knows where it looked.
+    throw MissingScript(e.name(), loader->DescribeSearch(e.name()));
+  }
+}
 
 void LuaManager::DoString(std::string_view chunk) { state().DoString(chunk, kDoStringChunk); }
 

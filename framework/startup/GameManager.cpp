@@ -56,8 +56,16 @@ void GameManager::Awake() {
 engine::Routine GameManager::OnUpdateResource() {
   auto* lua = LuaManager();
   if (!lua) throw std::runtime_error("GameManager: no Lua manager to start");
-  co_await lua->InitPatcher();
+  try {
+    co_await lua->InitPatcher();
+  } catch (...) {
+    QuitOnFailedStart();
+    throw;  // the engine logs it
+  }
 }
+
+// Nothing runs after a start that failed: the run ends, and says so by its exit code.
+void GameManager::QuitOnFailedStart() { engine::Engine::Get().application().Quit(kFailedStartExitCode); }
 
 void GameManager::CheckExtractResource() {
   if (auto* lua = LuaManager(); lua && !lua->CanReplaceState())
@@ -82,7 +90,12 @@ void GameManager::OnResourceInited() {
 engine::Routine GameManager::OnInitialize() {
   auto* lua = LuaManager();
   if (!lua) throw std::runtime_error("GameManager: no Lua manager to run the main script");
-  co_await lua->InitStart();
+  try {
+    co_await lua->InitStart();
+  } catch (...) {
+    QuitOnFailedStart();
+    throw;
+  }
   Pello::Event::fireIn(kResourceInitFinish, Pello::EventArgs{});
   Pello::Event::processInEvents();
   initialize = true;

@@ -56,9 +56,13 @@ class GameManager : public Manager {
   // Tests only: the statics back to their start values.
   static void ResetForTests();
 
+  // The exit code of a run whose update or main start stopped on an error.
+  static constexpr int kFailedStartExitCode = 1;
+
  private:
   engine::Routine OnUpdateResource();
   engine::Routine OnInitialize();
+  static void QuitOnFailedStart();
   // Runs "Main.lua" again and calls its function with the arguments, when the host is
   // initialised and the Lua manager is there.
   template <typename... A>

@@ -1,3 +1,7 @@
+#include <fmt/format.h>
+
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/engine/assets/AssetBundle.h"
@@ -33,7 +37,13 @@ void BindEngine(State& state) {
       .Method("GetAllAssetBundles", &engine::AssetBundleManifest::GetAllAssetBundles)
       .Method("GetAllDependencies", &engine::AssetBundleManifest::GetAllDependencies);
   // The scripts end the run when they are done: the frame loop stops after this frame.
-  Class<void>(state, "engine.Application").Static("Quit", [] { engine::Engine::Get().application().Quit(); });
+  // A code reports how the run went (an update that failed quits with one).
+  Class<void>(state, "engine.Application").Static("Quit", [](std::optional<int> exitCode) {
+    if (!exitCode) return engine::Engine::Get().application().Quit();
+    if (*exitCode < 0 || *exitCode > 255)
+      throw std::invalid_argument(fmt::format("engine.Application.Quit: an exit code is 0 to 255, not {}", *exitCode));
+    engine::Engine::Get().application().Quit(*exitCode);
+  });
   Class<engine::Collision>(state, "engine.Collision")
       .Property("other", [](const engine::Collision& c) { return c.other.get(); })
       .Property("point", [](const engine::Collision& c) { return c.point; });

@@ -1,42 +1,47 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <csignal>
+#include <regex>
+#include <thread>
+#include <vector>
 #include <string>
-#include <sys/wait.h>
 
 #include "platform/engine/assets/AssetBundleWriter.h"
+#include "tests/app/Program.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-struct Result {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr
+using namespace std::chrono_literals;
+
+struct Result : testsupport::ProgramResult {
+  std::string log;  // the output with the time taken off each log line
 };
 
+// Log lines start with the seconds since start and the level ("0.012 [info] ...").
+const std::regex kTimePrefix(R"(^\d+\.\d{3} (?=\[(info|warning|error)\] ))", std::regex::multiline);
+
 Result RunTessaro(const std::string& args) {
-  testsupport::TempDir out;
-  const auto file = out.path() / "output.txt";
-  const std::string command = std::string("'") + TESSARO_BINARY + "' " + args + " >'" + file.string() + "' 2>&1";
-  int status = std::system(command.c_str());
-  Result result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.output = testsupport::ReadFile(file);
-  return result;
+  Result r{testsupport::RunProgram(TESSARO_BINARY, args), {}};
+  r.log = std::regex_replace(r.output, kTimePrefix, "");
+  return r;
 }
 
-bool Has(const Result& r, const std::string& text) { return r.output.find(text) != std::string::npos; }
+bool Has(const Result& r, const std::string& text) { return r.log.find(text) != std::string::npos; }
 
-TEST(TessaroBinaryTest, RunsTheDefaultSceneForAFewFrames) {
+TEST(TessaroBinaryTest, AnEmptyRootRunsTheDefaultSceneAndFailsForWantOfAnUpdateScript) {
   testsupport::TempDir root;
   auto r = RunTessaro("run --root '" + root.str() + "' --frames 20 --fps 60");
-  EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(Has(r, "[info] tessaro: running built-in default scene from ")) << r.output;
   EXPECT_TRUE(Has(r, "at 60 fps, channel 0\n")) << r.output;
-  EXPECT_TRUE(Has(r, "[info] tessaro: stopped after 20 frames")) << r.output;
-  // An empty root has no update script: the Lua start stops there, and says so.
-  EXPECT_TRUE(Has(r, "[error] Routine stopped by an exception: cannot find script 'Update/Patcher.lua'\n"))
+  // No update script: the Lua start stops there, says where it looked, and the run
+  // ends at once with an error code.
+  EXPECT_TRUE(Has(r, "[error] Routine stopped by an exception: cannot find script 'Update/Patcher.lua': tried "
+                     "Patcher.lua_64.bytes in the bundles lua_update (not open), lua_pivra_update (not open)\n"))
       << r.output;
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_TRUE(Has(r, ", quit requested, exit code 1\n")) << r.output;
+  EXPECT_FALSE(Has(r, "stopped after 20 frames")) << r.output;
   EXPECT_TRUE(std::filesystem::is_directory(root.path() / "persistent"));
 }
 
@@ -107,6 +112,117 @@ TEST(TessaroBinaryTest, BadInputEndsWithAMessageAndAnErrorCode) {
     auto r = RunTessaro(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
     EXPECT_TRUE(Has(r, c.message)) << c.args << "\n" << r.output;
+  }
+}
+
+TEST(TessaroBinaryTest, EveryLogLineCarriesItsTimeAndLevel) {
+  testsupport::TempDir root;
+  WriteUpdateBundles(root, "function Main() print_log('one\\ntwo') print_warning('careful') end");
+  auto r = RunTessaro("run --root '" + root.str() + "' --frames 20");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::regex line(R"(\d+\.\d{3} \[(info|warning|error)\] .*|    .*)");
+  size_t start = 0;
+  int lines = 0;
+  for (size_t end; (end = r.output.find('\n', start)) != std::string::npos; start = end + 1, ++lines)
+    EXPECT_TRUE(std::regex_match(r.output.substr(start, end - start), line)) << r.output.substr(start, end - start);
+  EXPECT_GT(lines, 3);
+  EXPECT_TRUE(Has(r, "[info] one\n    two\n[warning] careful\n")) << r.output;
+
+  auto wall = testsupport::RunProgram(TESSARO_BINARY, "run --root '" + root.str() + "' --frames 20 --log-wall-time");
+  EXPECT_TRUE(std::regex_search(wall.output, std::regex(R"((^|\n)\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[warning\] careful\n)")))
+      << wall.output;
+}
+
+TEST(TessaroBinaryTest, TheLogLevelFiltersWhatIsPrinted) {
+  testsupport::TempDir root;
+  WriteUpdateBundles(root, "function Main() print_log('chatter') print_warning('careful') print_error('bad') end");
+  struct Case {
+    std::string level;
+    std::vector<std::string> shown, hidden;
+  };
+  const Case cases[] = {
+      {"info", {"[info] chatter", "[warning] careful", "[error] bad"}, {}},
+      {"warning", {"[warning] careful", "[error] bad"}, {"[info]"}},
+      {"error", {"[error] bad"}, {"[info]", "[warning]"}},
+  };
+  for (const auto& c : cases) {
+    auto r = RunTessaro("run --root '" + root.str() + "' --frames 20 --log-level " + c.level);
+    EXPECT_EQ(r.exitCode, 0) << c.level << "\n" << r.output;
+    for (const auto& text : c.shown) EXPECT_TRUE(Has(r, text)) << c.level << ": " << text << "\n" << r.output;
+    for (const auto& text : c.hidden) EXPECT_FALSE(Has(r, text)) << c.level << ": " << text << "\n" << r.output;
+  }
+  auto bad = RunTessaro("run --root '" + root.str() + "' --log-level debug");
+  EXPECT_EQ(bad.exitCode, 2) << bad.output;
+}
+
+TEST(TessaroBinaryTest, AnErrorEveryFrameIsPrintedOnceWithItsTracebackAndCount) {
+  testsupport::TempDir root;
+  WriteUpdateBundles(root, R"(
+    function Main() end
+    local function step() error('broken frame') end
+    function Update() step() end)");
+  auto r = RunTessaro("run --root '" + root.str() + "' --frames 30");
+  EXPECT_EQ(r.exitCode, 0) << "the start went well\n" << r.output;
+  const std::string error = "broken frame\n    stack traceback:\n";
+  const size_t first = r.log.find(error);
+  ASSERT_NE(first, std::string::npos) << r.output;
+  EXPECT_EQ(r.log.find(error, first + 1), std::string::npos) << "printed once\n" << r.output;
+  EXPECT_TRUE(Has(r, "in function 'step'")) << r.output;
+  std::smatch count;
+  ASSERT_TRUE(std::regex_search(r.log, count, std::regex(R"(\[error\] last message repeated (\d+) more times\n)")))
+      << r.output;
+  EXPECT_GE(std::stoi(count[1]), 20) << r.output;
+  // The count comes before the next other line.
+  EXPECT_LT(r.log.find("last message repeated"), r.log.find("tessaro: stopped after")) << r.output;
+}
+
+TEST(TessaroBinaryTest, ExitCodesTellHowTheStartWent) {
+  struct Case {
+    const char* what;
+    std::string patcher;
+    int exitCode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"an error in the update script", "local x = nil; x.y = 1", 1, "attempt to index local 'x'"},
+      {"an update script without Main", "print_log('no main')", 1, "has no function \"Main\""},
+      {"a failed update the script reports", "function Main() engine.Application.Quit(3) end", 3, "exit code 3"},
+      {"a clean quit", "function Main() engine.Application.Quit() end", 0, "quit requested"},
+  };
+  for (const auto& c : cases) {
+    testsupport::TempDir root;
+    WriteUpdateBundles(root, c.patcher);
+    auto r = RunTessaro("run --root '" + root.str() + "' --seconds 20");
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.output;
+    EXPECT_TRUE(Has(r, c.message)) << c.what << "\n" << r.output;
+  }
+}
+
+TEST(TessaroBinaryTest, CtrlCEndsTheRunAndASecondOneEndsItAtOnce) {
+  {
+    testsupport::TempDir root;
+    WriteUpdateBundles(root, "function Main() print_log('patcher up') end function OnApplicationQuit() end");
+    testsupport::RunningProgram run(TESSARO_BINARY, {"run", "--root", root.str(), "--seconds", "60"});
+    ASSERT_TRUE(run.WaitForOutput("patcher up")) << run.output();
+    run.Signal(SIGINT);
+    EXPECT_EQ(run.Wait(10s), 130) << run.output();
+    EXPECT_NE(run.output().find("[warning] tessaro: interrupted (Ctrl-C again stops at once)\n"), std::string::npos)
+        << run.output();
+    EXPECT_NE(run.output().find("~GameManager was destroyed"), std::string::npos) << "a clean teardown\n"
+                                                                                 << run.output();
+  }
+  {
+    // A script stuck inside a frame never reaches the next one.
+    testsupport::TempDir root;
+    WriteUpdateBundles(root, "function Main() print_log('patcher up') end function Update() while true do end end");
+    testsupport::RunningProgram run(TESSARO_BINARY, {"run", "--root", root.str(), "--seconds", "60"});
+    ASSERT_TRUE(run.WaitForOutput("patcher up")) << run.output();
+    std::this_thread::sleep_for(200ms);
+    run.Signal(SIGINT);
+    EXPECT_EQ(run.Wait(300ms), -1) << "the first one waits for the frame\n" << run.output();
+    run.Signal(SIGINT);
+    EXPECT_EQ(run.Wait(5s), 130) << run.output();
+    EXPECT_NE(run.output().find("tessaro: stopped at once\n"), std::string::npos) << run.output();
   }
 }
 

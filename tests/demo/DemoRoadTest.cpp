@@ -114,6 +114,12 @@ class DemoRoadTest : public testing::Test {
         if (entry.text.starts_with(mark)) out.push_back(mark);
     return out;
   }
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> out;
+    for (const auto& entry : log.Entries())
+      if (entry.level == engine::LogLevel::Error) out.push_back(entry.text);
+    return out;
+  }
   Tessaro::LuaManager* Lua() {
     return AppFacade::Instance().GetManager<Tessaro::LuaManager>(Tessaro::ManagerName::Lua);
   }
@@ -143,6 +149,8 @@ TEST_F(DemoRoadTest, UpdatesStartsTheGameTalksToTheServerAndTearsDown) {
   StartHost();
   ASSERT_TRUE(RunUntil([&] { return Logged("Main: logged out"); })) << "the demo did not reach its end";
   ASSERT_TRUE(RunUntil([&] { return engine->application().quitRequested(); })) << "the scripts did not quit";
+  EXPECT_EQ(engine->application().exitCode(), 0);
+  EXPECT_EQ(Errors(), std::vector<std::string>{}) << "a clean road logs no error";
 
   auto* lua = Lua();
   ASSERT_NE(lua, nullptr);
@@ -194,6 +202,7 @@ TEST_F(DemoRoadTest, AnArchiveWithTheWrongSumStopsTheRoad) {
   StartHost();
   ASSERT_TRUE(RunUntil([&] { return engine->application().quitRequested(); }));
   EXPECT_TRUE(Logged("Patcher: the update failed: scripts.zip: got ")) << "the mismatch is named";
+  EXPECT_EQ(engine->application().exitCode(), 1) << "the failed update ends the run with an error code";
   EXPECT_FALSE(Logged("Initialize OK!!!"));
   EXPECT_FALSE(fs::exists(dir.path() / "root/persistent/StreamingAssets/lua/lua"));
   EXPECT_FALSE(fs::exists(dir.path() / "root/persistent/update/scripts.zip")) << "the bad download is removed";

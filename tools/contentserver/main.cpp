@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/BuildEndpoints.h"
+#include "tools/CommandLine.h"
 #include "tools/contentserver/ContentServer.h"
 
 namespace {
@@ -24,16 +25,17 @@ void OnStop(int) { stopRequested = 1; }
 
 int main(int argc, char** argv) {
   CLI::App app{"Loopback content server for the update road"};
+  tools::AddVersionFlag(app, "tessaro-contentserver");
   std::string root;
   int port = -1;
   double lifetime = 120;
   std::string portFile;
-  app.add_option("--root", root, "folder to serve")->required();
+  app.add_option("--root", root, "folder to serve")->required()->check(CLI::ExistingDirectory);
   app.add_option("--port", port, "port to listen on (0: ephemeral; default: the port of the build's WebUrl)")
       ->check(CLI::Range(0, 65535));
   app.add_option("--lifetime", lifetime, "seconds before the server stops by itself")->check(CLI::Range(0.1, 3600.0));
   app.add_option("--port-file", portFile, "write the port number to this file once listening");
-  CLI11_PARSE(app, argc, argv);
+  if (auto exitCode = tools::ParseCommandLine(app, argc, argv)) return *exitCode;
 
   const std::string webUrl(Tessaro::kBuildEndpoints.webUrl);
   if (port < 0) {

@@ -8,11 +8,13 @@
 #include <iostream>
 #include <sstream>
 
+#include "tools/CommandLine.h"
 #include "tools/gamepeer/Conversation.h"
 #include "tools/gamepeer/GamePeer.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Loopback game-server peer"};
+  tools::AddVersionFlag(app, "tessaro-gamepeer");
   int port = 0;
   std::string conversationFile;
   std::string portFile;
@@ -22,8 +24,9 @@ int main(int argc, char** argv) {
   app.add_option("--conversation", conversationFile, "JSON conversation to run with each client");
   app.add_option("--port-file", portFile, "write the IPv4 port number to this file once listening");
   app.add_option("--lifetime", lifetime, "seconds before the peer stops by itself")->check(CLI::Range(0.1, 3600.0));
-  app.add_option("--clients", clients, "stop after this many clients (0: until the lifetime ends)");
-  CLI11_PARSE(app, argc, argv);
+  app.add_option("--clients", clients, "stop after this many clients (0: until the lifetime ends)")
+      ->check(CLI::NonNegativeNumber);
+  if (auto exitCode = tools::ParseCommandLine(app, argc, argv)) return *exitCode;
 
   try {
     gamepeer::Conversation conversation;

@@ -50,14 +50,22 @@ class Application {
   int targetFrameRate() const { return targetFrameRate_; }
   void setTargetFrameRate(int value) { targetFrameRate_ = value; }
 
+  // The run ends after this frame. A code given becomes the process's exit code; a
+  // later quit without one keeps it, so a failure reported is not lost.
   void Quit() { quitRequested_ = true; }
+  void Quit(int exitCode) {
+    quitRequested_ = true;
+    exitCode_ = exitCode;
+  }
   bool quitRequested() const { return quitRequested_; }
+  int exitCode() const { return exitCode_; }
 
  private:
   ApplicationInfo info_;
   int sleepTimeout_ = 0;
   int targetFrameRate_ = -1;
   bool quitRequested_ = false;
+  int exitCode_ = 0;
 };
 
 }  // namespace engine
