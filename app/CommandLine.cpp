@@ -22,6 +22,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   seconds->excludes(frames);
   run->add_option("--fps", args.fps, "Frame rate of the run")->check(CLI::Range(1, 1000))->capture_default_str();
   run->add_option("--channel", args.channel, "Publishing channel of the run, 0 to 44")->check(CLI::Range(0, 44));
+  auto* screenshot = run->add_option("--screenshot", args.screenshot,
+                                     "Write the main camera's view as a PNG file after the last frame");
+  run->add_option("--screenshot-every", args.screenshotEvery,
+                  "Also write one every N frames, numbered, beside the --screenshot file")
+      ->check(CLI::PositiveNumber)
+      ->needs(screenshot);
 
   ParsedCommandLine out;
   try {

@@ -1,6 +1,7 @@
 #pragma once
 // The tessaro command line:
 //   tessaro run --root DIR [--frames N | --seconds S] [--fps F] [--channel N]
+//               [--screenshot PATH [--screenshot-every N]]
 //   tessaro --help | --version
 
 #include <optional>
@@ -15,6 +16,8 @@ struct RunArguments {
   std::optional<double> seconds;
   int fps = 30;
   std::optional<int> channel;  // build channel 0 to 44
+  std::optional<std::string> screenshot;  // PNG of the main camera after the last frame
+  std::optional<int> screenshotEvery;     // and one every N frames beside it
 };
 
 struct ParsedCommandLine {

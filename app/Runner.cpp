@@ -6,6 +6,7 @@
 
 #include "app/ContentRoot.h"
 #include "app/DefaultScene.h"
+#include "app/Screenshots.h"
 #include "core/AppConst.h"
 #include "core/ChannelTable.h"
 #include "framework/LuaBindings.h"
@@ -99,15 +100,23 @@ int Run(const RunArguments& args) {
     if (stopRequested) engine.application().Quit();
   });
 
+  std::optional<Screenshots> screenshots;
+  if (args.screenshot) {
+    screenshots.emplace(*args.screenshot, args.screenshotEvery);
+    engine.AddHook(engine::FramePhase::EndFrame, [&screenshots] { screenshots->AfterFrame(); });
+  }
+
   engine::Log::Infof("tessaro: running {} from {} at {} fps, channel {}", sceneName, root.root.string(), args.fps,
                      Tessaro::AppConst::Settings().channel);
   engine::RunResult result = engine.Run(options);
+  // The last shot shows the last frame, before quit handlers tear anything down.
+  const bool screenshotsWritten = !screenshots || screenshots->Finish();
   engine.SendApplicationQuit();
   engine::Log::Infof("tessaro: stopped after {} frames ({:.2f} s){}", result.frames, result.seconds,
                      result.quitRequested ? ", quit requested" : "");
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
-  return 0;
+  return screenshotsWritten ? 0 : 1;
 }
 
 }  // namespace app
