@@ -86,21 +86,35 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
   return transform()->position() + transform()->rotation().Rotate(view);
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return projection().ToScreen(world); }
+
+Camera::Projection Camera::projection() const {
   const PixelFrame f = Frame();
-  Vector3 view = world;
-  if (transform()) view = transform()->rotation().inverse().Rotate(world - transform()->position());
-  const float half = static_cast<float>(f.halfHeight);
+  Projection p;
+  p.position = transform() ? transform()->position() : Vector3{};
+  p.inverseRotation = transform() ? transform()->rotation().inverse() : Quaternion::identity();
+  p.left = f.left;
+  p.bottom = f.bottom;
+  p.halfWidth = static_cast<float>(f.halfWidth);
+  p.halfHeight = static_cast<float>(f.halfHeight);
+  p.orthographic = orthographic_;
+  p.size = orthographicSize_;
+  p.tanHalf = TanHalf(fieldOfView_);
+  return p;
+}
+
+Vector3 Camera::Projection::ToScreen(Vector3 world) const {
+  const Vector3 view = inverseRotation.Rotate(world - position);
   float nx, ny;
-  if (orthographic_) {
-    nx = view.x * half / orthographicSize_;
-    ny = view.y * half / orthographicSize_;
+  if (orthographic) {
+    nx = view.x * halfHeight / size;
+    ny = view.y * halfHeight / size;
   } else {
-    const float t = TanHalf(fieldOfView_) * view.z;
-    nx = t != 0 ? view.x / t * half : 0;
-    ny = t != 0 ? view.y / t * half : 0;
+    const float t = tanHalf * view.z;
+    nx = t != 0 ? view.x / t * halfHeight : 0;
+    ny = t != 0 ? view.y / t * halfHeight : 0;
   }
-  return {f.left + static_cast<float>(f.halfWidth) + nx, f.bottom + static_cast<float>(f.halfHeight) + ny, view.z};
+  return {left + halfWidth + nx, bottom + halfHeight + ny, view.z};
 }
 
 std::vector<Camera*> Camera::allCameras() {

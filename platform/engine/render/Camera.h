@@ -63,6 +63,18 @@ class Camera final : public CloneableComponent<Camera> {
   Vector3 ScreenToWorldPoint(Vector3 screen) const;
   Vector3 WorldToScreenPoint(Vector3 world) const;
 
+  // World to screen with everything about the camera taken once, for code that
+  // projects many points in one go (the renderer).
+  struct Projection {
+    Vector3 position;
+    Quaternion inverseRotation;
+    float left, bottom, halfWidth, halfHeight;
+    bool orthographic;
+    float size, tanHalf;
+    Vector3 ToScreen(Vector3 world) const;
+  };
+  Projection projection() const;
+
   // The first enabled camera of an active object tagged "MainCamera"; none without.
   static Camera* main();
   // Enabled cameras of active objects, by depth (scene order among equal depths).

@@ -31,6 +31,9 @@ class Compositor final : public Object {
   Compositor() : Object("CpuRenderer") {}
   std::string_view className() const override { return "CpuRenderer"; }
   SpriteCompositor compositor{DefaultThreads()};
+  // Premultiplied copies of the textures drawn, remade every draw (pixels may have
+  // changed) into storage kept between frames.
+  std::map<const Texture2D*, std::vector<uint8_t>> texels;
 };
 
 struct Item {
@@ -47,7 +50,8 @@ Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a 
 
 class Collector {
  public:
-  Collector(const Camera& camera, bool atOrigin) : camera_(camera) {
+  Collector(const Camera& camera, bool atOrigin, std::map<const Texture2D*, std::vector<uint8_t>>& textures)
+      : camera_(camera), projection_(camera.projection()), textures_(textures) {
     if (atOrigin) {
       const auto* target = camera.targetTexture();
       originX_ = camera.rect().x * static_cast<float>(target ? target->width() : Screen::width());
@@ -72,7 +76,7 @@ class Collector {
 
  private:
   Vector3 ToImage(Vector3 world) const {
-    Vector3 s = camera_.WorldToScreenPoint(world);
+    Vector3 s = projection_.ToScreen(world);
     return {s.x - originX_, s.y - originY_, s.z};
   }
 
@@ -80,9 +84,21 @@ class Collector {
 
   const uint8_t* Premultiplied(const Texture2D& texture) {
     auto& slot = textures_[&texture];
-    if (slot.empty()) SpriteCompositor::Premultiply(texture.image().pixels, slot);
+    if (std::find(done_.begin(), done_.end(), &texture) == done_.end()) {
+      SpriteCompositor::Premultiply(texture.image().pixels, slot);
+      done_.push_back(&texture);
+    }
     return slot.data();
   }
+
+ public:
+  // Storage of textures not drawn this time goes.
+  void Prune() {
+    for (auto it = textures_.begin(); it != textures_.end();)
+      it = std::find(done_.begin(), done_.end(), it->first) == done_.end() ? textures_.erase(it) : std::next(it);
+  }
+
+ private:
 
   void Common(Item& item, const Renderer& r, int defaultQueue) {
     item.layer = SortingLayers::ValueOf(r.sortingLayerName());
@@ -112,10 +128,14 @@ class Collector {
       return Vector3{sx * (u - pivot.x * static_cast<float>(rw)) / kPixelsPerUnit,
                      sy * (v - pivot.y * static_cast<float>(rh)) / kPixelsPerUnit, 0};
     };
+    // The transform's world values once, applied as TransformPoint does.
     const Transform& t = *r.transform();
-    const Vector3 p00 = ToImage(t.TransformPoint(local(0, 0)));
-    const Vector3 p10 = ToImage(t.TransformPoint(local(static_cast<float>(rw), 0)));
-    const Vector3 p01 = ToImage(t.TransformPoint(local(0, static_cast<float>(rh))));
+    const Vector3 position = t.position(), scale = t.lossyScale();
+    const Quaternion rotation = t.rotation();
+    auto world = [&](Vector3 l) { return rotation.Rotate(Vector3::Scale(l, scale)) + position; };
+    const Vector3 p00 = ToImage(world(local(0, 0)));
+    const Vector3 p10 = ToImage(world(local(static_cast<float>(rw), 0)));
+    const Vector3 p01 = ToImage(world(local(0, static_cast<float>(rh))));
     if (!InFront(p00.z) || !InFront(p10.z) || !InFront(p01.z)) return;
 
     Item item;
@@ -150,19 +170,27 @@ class Collector {
   }
 
   const Camera& camera_;
+  const Camera::Projection projection_;
   float originX_ = 0, originY_ = 0;
   std::vector<Item> items_;
-  std::map<const Texture2D*, std::vector<uint8_t>> textures_;
+  std::map<const Texture2D*, std::vector<uint8_t>>& textures_;
+  std::vector<const Texture2D*> done_;
 };
 
 }  // namespace
 
 void CpuRenderer::DrawView(const Camera& camera, ImageRGBA8& image, bool atOrigin) {
-  Collector collector(camera, atOrigin);
+  auto& service = EngineService<Compositor>::Get();
+  Collector collector(camera, atOrigin, service.texels);
   for (auto& root : Engine::Get().roots()) collector.Walk(*root);
+  collector.Prune();
   auto& items = collector.items();
   if (items.empty()) return;
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+  std::vector<uint32_t> drawOrder(items.size());
+  for (uint32_t i = 0; i < drawOrder.size(); ++i) drawOrder[i] = i;
+  std::sort(drawOrder.begin(), drawOrder.end(), [&items](uint32_t i, uint32_t j) {
+    const Item& a = items[i];
+    const Item& b = items[j];
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
     if (a.queue != b.queue) return a.queue < b.queue;
@@ -176,10 +204,12 @@ void CpuRenderer::DrawView(const Camera& camera, ImageRGBA8& image, bool atOrigi
             static_cast<int>(std::lround(camera.rect().y * static_cast<float>(image.height))), camera.pixelWidth(),
             camera.pixelHeight()};
   }
-  auto& compositor = EngineService<Compositor>::Get().compositor;
+  auto& compositor = service.compositor;
   // Runs of sprites go to the compositor together; a kernel item draws in between.
   std::vector<SpriteDraw> run;
-  for (const Item& item : items) {
+  run.reserve(items.size());
+  for (const uint32_t index : drawOrder) {
+    const Item& item = items[index];
     if (!item.kernel) {
       run.push_back(item.sprite);
       continue;

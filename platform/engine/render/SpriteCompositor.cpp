@@ -4,11 +4,43 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 
 namespace engine {
 
 namespace {
+
+// pixman's fast paths (bilinear and affine fetchers above all) serve the a8r8g8b8
+// layout, so texels are kept as premultiplied B, G, R, A bytes and the target's
+// rows are swapped into that order for the draw and back after it.
+constexpr pixman_format_code_t kFormat = PIXMAN_a8r8g8b8;
+
+void SwapRedBlue(ImageRGBA8& image, const PixelRect& rows) {
+  for (int y = rows.y; y < rows.y + rows.height; ++y) {
+    uint8_t* row = image.At(rows.x, y);
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), low = _mm_set1_epi32(0xff);
+    for (; x + 4 <= rows.width; x += 4) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * 4));
+      v = _mm_or_si128(_mm_and_si128(v, keep),
+                       _mm_or_si128(_mm_slli_epi32(_mm_and_si128(v, low), 16), _mm_and_si128(_mm_srli_epi32(v, 16), low)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 4), v);
+    }
+#endif
+    for (; x < rows.width; ++x) {
+      uint32_t v;
+      std::memcpy(&v, row + x * 4, 4);
+      v = (v & 0xff00ff00u) | ((v & 0xffu) << 16) | ((v >> 16) & 0xffu);
+      std::memcpy(row + x * 4, &v, 4);
+    }
+  }
+}
 
 bool IsWhite(Color c) { return c.r >= 1 && c.g >= 1 && c.b >= 1 && c.a >= 1; }
 
@@ -30,7 +62,7 @@ using ImagePtr = std::unique_ptr<pixman_image_t, ImageDeleter>;
 
 ImagePtr View(const uint8_t* bits, int width, int height, int stride) {
   // pixman reads through the pointer only; the source is never a destination.
-  return ImagePtr(pixman_image_create_bits(PIXMAN_a8b8g8r8, width, height,
+  return ImagePtr(pixman_image_create_bits(kFormat, width, height,
                                            reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(bits)), stride));
 }
 
@@ -40,7 +72,7 @@ uint16_t Channel(float v) { return static_cast<uint16_t>(std::lround(std::clamp(
 void Tint(const SpriteDraw& s, std::vector<uint8_t>& out) {
   out.assign(static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4, 0);
   ImagePtr src = View(s.texels, s.width, s.height, s.stride);
-  ImagePtr dst(pixman_image_create_bits(PIXMAN_a8b8g8r8, s.width, s.height, reinterpret_cast<uint32_t*>(out.data()),
+  ImagePtr dst(pixman_image_create_bits(kFormat, s.width, s.height, reinterpret_cast<uint32_t*>(out.data()),
                                         s.width * 4));
   const float a = std::clamp(s.tint.a, 0.0f, 1.0f);
   const pixman_color_t color{Channel(s.tint.r * a), Channel(s.tint.g * a), Channel(s.tint.b * a), Channel(a)};
@@ -187,13 +219,15 @@ void SpriteCompositor::Draw(std::span<const SpriteDraw> draws, ImageRGBA8& targe
       Tint(draws[static_cast<size_t>(tintedDraws[k])], tinted[k]);
   });
 
-  // Bands of at least 32 rows; small targets are drawn whole.
-  const int bands = std::clamp(clip.height / 32, 1, threads_);
+  // Bands of at least 32 rows, two per thread so a busy core does not hold up the
+  // frame; small targets are drawn whole.
+  const int bands = std::clamp(clip.height / 32, 1, threads_ == 1 ? 1 : threads_ * 2);
   Parallel(bands, [&](int band) {
     const int top = clip.y + clip.height * band / bands, bottom = clip.y + clip.height * (band + 1) / bands;
-    ImagePtr dst(pixman_image_create_bits(PIXMAN_a8b8g8r8, target.width, target.height,
+    ImagePtr dst(pixman_image_create_bits(kFormat, target.width, target.height,
                                           reinterpret_cast<uint32_t*>(target.pixels.data()), target.width * 4));
     const PixelRect bandClip{clip.x, top, clip.width, bottom - top};
+    SwapRedBlue(target, bandClip);
     for (size_t i = 0; i < draws.size(); ++i) {
       const SpriteDraw& s = draws[i];
       if (tintedIndex[i] >= 0)
@@ -201,14 +235,15 @@ void SpriteCompositor::Draw(std::span<const SpriteDraw> draws, ImageRGBA8& targe
       else
         DrawOne(s, s.texels, s.stride, dst.get(), bandClip);
     }
+    SwapRedBlue(target, bandClip);
   });
 }
 
 void SpriteCompositor::Premultiply(std::span<const uint8_t> straight, std::vector<uint8_t>& out) {
-  out.resize(straight.size());
+  if (out.size() != straight.size()) out.resize(straight.size());
   for (size_t i = 0; i + 3 < straight.size(); i += 4) {
     const unsigned a = straight[i + 3];
-    for (size_t c = 0; c < 3; ++c) out[i + c] = static_cast<uint8_t>((straight[i + c] * a + 127) / 255);
+    for (size_t c = 0; c < 3; ++c) out[i + 2 - c] = static_cast<uint8_t>((straight[i + c] * a + 127) / 255);
     out[i + 3] = static_cast<uint8_t>(a);
   }
 }

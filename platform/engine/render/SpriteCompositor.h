@@ -21,7 +21,7 @@
 namespace engine {
 
 struct SpriteDraw {
-  const uint8_t* texels = nullptr;  // premultiplied RGBA8, bottom row first
+  const uint8_t* texels = nullptr;  // premultiplied B, G, R, A bytes (Premultiply), bottom row first
   int stride = 0;                   // bytes per texel row
   int width = 0, height = 0;        // of the rectangle
   // Texel point (u, v) -> target pixel point: x = a*u + b*v + c, y = d*u + e*v + f.
@@ -51,7 +51,7 @@ class SpriteCompositor {
     Draw(draws, target, PixelRect{0, 0, target.width, target.height});
   }
 
-  // Straight RGBA8 to premultiplied, rounded.
+  // Straight RGBA8 to the premultiplied BGRA texels a draw takes, rounded.
   static void Premultiply(std::span<const uint8_t> straight, std::vector<uint8_t>& out);
 
  private:
