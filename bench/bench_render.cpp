@@ -160,6 +160,43 @@ void BM_PlainPixmanLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPixmanLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Tinting one 32x32 sprite: pixman's component-alpha solid mask (what the host
+// does) against a plain multiply loop, to see whether an own loop would pay.
+void BM_TintPixmanMask(benchmark::State& state) {
+  Scene& s = TheScene();
+  std::vector<uint8_t> out(kSide * kSide * 4);
+  const pixman_color_t c{40000, 20000, 60000, 50000};
+  for (auto _ : state) {
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide,
+                                                   reinterpret_cast<uint32_t*>(s.premultiplied.data()), 256 * 4);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide,
+                                                   reinterpret_cast<uint32_t*>(out.data()), kSide * 4);
+    pixman_image_t* mask = pixman_image_create_solid_fill(&c);
+    pixman_image_set_component_alpha(mask, 1);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, mask, dst, 0, 0, 0, 0, 0, 0, kSide, kSide);
+    pixman_image_unref(mask);
+    pixman_image_unref(dst);
+    pixman_image_unref(src);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_TintPixmanMask);
+
+void BM_TintOwnLoop(benchmark::State& state) {
+  Scene& s = TheScene();
+  std::vector<uint8_t> out(kSide * kSide * 4);
+  const unsigned m[4] = {60000 >> 8, 20000 >> 8, 40000 >> 8, 50000 >> 8};  // B, G, R, A
+  for (auto _ : state) {
+    for (int y = 0; y < kSide; ++y) {
+      const uint8_t* in = s.premultiplied.data() + size_t(y) * 256 * 4;
+      uint8_t* o = out.data() + size_t(y) * kSide * 4;
+      for (int i = 0; i < kSide * 4; ++i) o[i] = static_cast<uint8_t>((in[i] * m[i & 3] + 127) / 255);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_TintOwnLoop);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -139,6 +139,7 @@ void Camera::OnEnable() { RenderLoop::Get(); }
 
 void Camera::Render() {
   if (destroyed() || !sceneObject()) return;
+  ++renderCount_;
   SceneObject& object = *sceneObject();
   Ref<Camera> self(this);  // a hook may destroy the camera
   for (auto* hook : HooksOf<CameraCallbacks>(object)) hook->OnPreCull();

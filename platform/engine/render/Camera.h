@@ -84,6 +84,8 @@ class Camera final : public CloneableComponent<Camera> {
 
   // One render: the hooks in order, drawing, and the image steps.
   void Render();
+  // Renders so far (on-demand renders and the frame's alike), for tests and logs.
+  int renderCount() const { return renderCount_; }
 
   void OnEnable() override;
   // { "orthographic": true, "orthographicSize": 5, "fieldOfView": 60, "depth": 0,
@@ -105,6 +107,7 @@ class Camera final : public CloneableComponent<Camera> {
   float near_ = 0.3f;
   float far_ = 1000;
   int cullingMask_ = -1;
+  int renderCount_ = 0;
   float depth_ = 0;
   Color backgroundColor_{0.19f, 0.3f, 0.47f, 0};
 };

@@ -4,6 +4,8 @@
 
 #include "platform/engine/assets/Assets.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/EngineComponents.h"
+#include "platform/engine/core/SceneTree.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneObject.h"
 #include "platform/engine/core/SystemInfo.h"
@@ -147,6 +149,7 @@ TEST(RenderTargetsTest, ImageStepsRunOnlyWhereImageEffectsAreSupported) {
   EXPECT_TRUE(SystemInfo::supportsImageEffects());
   camera->Render();
   EXPECT_EQ(effect->calls, 1);
+  EXPECT_EQ(camera->renderCount(), 1);
   EXPECT_EQ(camera->targetTexture()->GetPixel(4, 4), (Color{0, 1, 1, 1}));
 
   SystemInfo::setSupportsImageEffects(false);
@@ -189,6 +192,42 @@ TEST(RendererTest, MaterialIsMadeOnFirstAccessAndOwnedByTheRenderer) {
   // Without a shared material the first access makes a default sprite material.
   auto* bare = engine.CreateSceneObject("bare")->AddComponent<SpriteRenderer>();
   EXPECT_EQ(bare->material()->shader(), "Sprites/Default");
+}
+
+// Templates name sprites and materials by reference; the renderer reads its fields.
+class OneSprite final : public AssetResolver {
+ public:
+  explicit OneSprite(Object* sprite) : sprite_(sprite) {}
+  Object* Resolve(std::string_view reference) const override { return reference == "cars@car_LU" ? sprite_ : nullptr; }
+
+ private:
+  Object* sprite_;
+};
+
+TEST(RendererTest, TemplatesDescribeSpriteRenderersAndCameras) {
+  Engine engine;
+  RegisterEngineComponents();
+  auto* texture = engine.Adopt(std::make_unique<Texture2D>("cars", ImageRGBA8(4, 4)));
+  auto* sprite = engine.Adopt(std::make_unique<Sprite>("car_LU", texture, Rect{0, 0, 4, 4}, Vector2{0.5f, 0.5f}));
+  auto tree = BuildSceneTree(nlohmann::json::parse(R"({"name": "car", "components": [
+      {"type": "SpriteRenderer", "sprite": "cars@car_LU", "color": [1, 0.5, 0.25], "sortingLayerName": "Map",
+       "sortingOrder": 7, "flipX": true},
+      {"type": "Camera", "orthographic": true, "orthographicSize": 9.5, "cullingMask": 256, "depth": 2}]})"),
+                             OneSprite(sprite));
+  auto* r = tree->GetComponent<SpriteRenderer>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->sprite(), sprite);
+  EXPECT_EQ(r->color(), (Color{1, 0.5f, 0.25f, 1}));
+  EXPECT_EQ(r->sortingLayerName(), "Map");
+  EXPECT_EQ(r->sortingOrder(), 7);
+  EXPECT_TRUE(r->flipX());
+  auto* camera = tree->GetComponent<Camera>();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_TRUE(camera->orthographic());
+  EXPECT_EQ(camera->orthographicSize(), 9.5f);
+  EXPECT_TRUE(camera->Sees(8));
+  EXPECT_FALSE(camera->Sees(0));
+  EXPECT_EQ(camera->depth(), 2.0f);
 }
 
 TEST(RendererTest, SortingLayersOrderAroundDefault) {
