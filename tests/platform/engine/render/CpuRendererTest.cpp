@@ -10,7 +10,6 @@
 namespace engine {
 namespace {
 
-using testing::Byte;
 using testing::ExpectMatchesGolden;
 using testing::RenderScene;
 

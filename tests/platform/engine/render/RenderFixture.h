@@ -23,8 +23,6 @@
 
 namespace engine::testing {
 
-inline uint8_t Byte(float v) { return static_cast<uint8_t>(v * 255.0f + 0.5f); }
-
 struct RenderScene {
   Engine engine;
   Camera* camera = nullptr;
