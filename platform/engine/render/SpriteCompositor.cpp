@@ -70,7 +70,8 @@ uint16_t Channel(float v) { return static_cast<uint16_t>(std::lround(std::clamp(
 
 // The tinted texels: each channel times the tint's (premultiplied) channel.
 void Tint(const SpriteDraw& s, std::vector<uint8_t>& out) {
-  out.assign(static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4, 0);
+  // Every texel is written by the composite: no need to clear kept storage.
+  out.resize(static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
   ImagePtr src = View(s.texels, s.width, s.height, s.stride);
   ImagePtr dst(pixman_image_create_bits(kFormat, s.width, s.height, reinterpret_cast<uint32_t*>(out.data()),
                                         s.width * 4));
@@ -212,7 +213,8 @@ void SpriteCompositor::Draw(std::span<const SpriteDraw> draws, ImageRGBA8& targe
       tintedIndex[i] = static_cast<int>(tintedDraws.size());
       tintedDraws.push_back(static_cast<int>(i));
     }
-  std::vector<std::vector<uint8_t>> tinted(tintedDraws.size());
+  auto& tinted = tinted_;  // storage kept between draws
+  if (tinted.size() < tintedDraws.size()) tinted.resize(tintedDraws.size());
   const int tintChunks = std::min<int>(threads_, static_cast<int>(tintedDraws.size()));
   Parallel(tintChunks, [&](int chunk) {
     for (size_t k = static_cast<size_t>(chunk); k < tintedDraws.size(); k += static_cast<size_t>(tintChunks))

@@ -62,6 +62,7 @@ class SpriteCompositor {
   void WorkerLoop();
 
   int threads_;
+  std::vector<std::vector<uint8_t>> tinted_;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
