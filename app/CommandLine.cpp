@@ -28,6 +28,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->capture_default_str();
   bool wallTime = false;
   run->add_flag("--log-wall-time", wallTime, "Stamp log lines with the wall-clock time, not the seconds since start");
+  auto* screenshot = run->add_option("--screenshot", args.screenshot,
+                                     "Write the main camera's view as a PNG file after the last frame");
+  run->add_option("--screenshot-every", args.screenshotEvery,
+                  "Also write one every N frames, numbered, beside the --screenshot file")
+      ->check(CLI::PositiveNumber)
+      ->needs(screenshot);
 
   ParsedCommandLine out;
   try {

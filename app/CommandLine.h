@@ -2,6 +2,7 @@
 // The tessaro command line:
 //   tessaro run --root DIR [--frames N | --seconds S] [--fps F] [--channel N]
 //               [--log-level info|warning|error] [--log-wall-time]
+//               [--screenshot PATH [--screenshot-every N]]
 //   tessaro --help | --version
 
 #include <optional>
@@ -19,6 +20,8 @@ struct RunArguments {
   int fps = 30;
   std::optional<int> channel;  // build channel 0 to 44
   engine::ConsoleOptions log;   // what the console prints, and its clock
+  std::optional<std::string> screenshot;  // PNG of the main camera after the last frame
+  std::optional<int> screenshotEvery;     // and one every N frames beside it
 };
 
 struct ParsedCommandLine {

@@ -8,6 +8,7 @@
 
 #include "app/ContentRoot.h"
 #include "app/DefaultScene.h"
+#include "app/Screenshots.h"
 #include "core/AppConst.h"
 #include "core/ChannelTable.h"
 #include "framework/LuaBindings.h"
@@ -133,16 +134,25 @@ int RunRoot(const RunArguments& args) {
     engine.application().Quit(128 + stopSignal);
   });
 
+  std::optional<Screenshots> screenshots;
+  if (args.screenshot) {
+    screenshots.emplace(*args.screenshot, args.screenshotEvery);
+    engine.AddHook(engine::FramePhase::EndFrame, [&screenshots] { screenshots->AfterFrame(); });
+  }
+
   engine::Log::Infof("tessaro: running {} from {} at {} fps, channel {}", sceneName, root.root.string(), args.fps,
                      Tessaro::AppConst::Settings().channel);
   engine::RunResult result = engine.Run(options);
+  // The last shot shows the last frame, before quit handlers tear anything down.
+  const bool screenshotsWritten = !screenshots || screenshots->Finish();
   engine.SendApplicationQuit();
   const int exitCode = engine.application().exitCode();
   engine::Log::Infof("tessaro: stopped after {} frames ({:.2f} s){}{}", result.frames, result.seconds,
                      result.quitRequested ? ", quit requested" : "",
                      exitCode != 0 ? fmt::format(", exit code {}", exitCode) : "");
   SetStopHandler(SIG_DFL);
-  return exitCode;
+  // A screenshot that could not be written fails an otherwise clean run.
+  return exitCode != 0 ? exitCode : (screenshotsWritten ? 0 : 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ find_package(CLI11 REQUIRED)
 pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 
 # Lua C modules linked into the host; their static archives export luaopen_*.
 find_library(LUA_CJSON_LIB NAMES lua5.1-cjson.a liblua5.1-cjson.a REQUIRED)

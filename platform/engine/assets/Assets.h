@@ -34,11 +34,16 @@ class TextAsset final : public Object {
   std::vector<uint8_t> bytes_;
 };
 
+// RGB24 textures keep RGBA8 pixels with alpha held at 255.
+enum class TextureFormat { RGBA32, RGB24 };
+
 class Texture2D final : public Object {
  public:
   static constexpr std::string_view kTypeName = "Texture2D";
-  Texture2D(std::string name, ImageRGBA8 image) : Object(std::move(name)), image_(std::move(image)) {}
+  Texture2D(std::string name, ImageRGBA8 image, TextureFormat format = TextureFormat::RGBA32)
+      : Object(std::move(name)), image_(std::move(image)), format_(format) {}
   std::string_view className() const override { return kTypeName; }
+  TextureFormat format() const { return format_; }
 
   int width() const { return image_.width; }
   int height() const { return image_.height; }
@@ -49,6 +54,7 @@ class Texture2D final : public Object {
 
  private:
   ImageRGBA8 image_;
+  TextureFormat format_;
 };
 
 // A rectangle of a texture, in texture pixels from the bottom left; the pivot is a

@@ -23,8 +23,8 @@ struct ApplicationInfo {
   std::string systemLanguage = "English";
   NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   int pointerSize = static_cast<int>(sizeof(void*));
-  int screenWidth = 1280;
-  int screenHeight = 720;
+  int screenWidth = 1920;  // read through engine::Screen, which keeps both at 2 or more
+  int screenHeight = 1080;
   float screenDpi = 160;
 };
 

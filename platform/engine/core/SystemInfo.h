@@ -11,6 +11,10 @@ namespace engine {
 struct SystemInfo {
   static constexpr std::string_view graphicsDeviceType = "Null";
   static constexpr std::string_view graphicsDeviceName = "Headless CPU";
+  // Whether cameras run their image steps; true unless a test or setting says
+  // otherwise (kept by the render state of the running engine).
+  static bool supportsImageEffects();
+  static void setSupportsImageEffects(bool supported);
 };
 
 struct QualitySettings {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "platform/engine/core/Engine.h"
@@ -18,8 +19,11 @@ RenderTexture::RenderTexture(int width, int height, int depth)
 
 void RenderTexture::Clear(Color c) {
   const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+  uint32_t word;
+  std::memcpy(&word, px, 4);
   auto& pixels = image_.pixels;
-  for (size_t i = 0; i < pixels.size(); i += 4) std::copy(px, px + 4, pixels.begin() + static_cast<std::ptrdiff_t>(i));
+  const size_t count = pixels.size() / 4;
+  for (size_t i = 0; i < count; ++i) std::memcpy(pixels.data() + i * 4, &word, 4);
 }
 
 RenderTexture* RenderTexture::GetTemporary(int width, int height, int depthBuffer) {

@@ -31,6 +31,11 @@ class RenderTexture final : public Object {
   void SetPixel(int x, int y, Color c) { image_.SetPixel(x, y, c); }
   void Clear(Color c);
 
+  // The target drawing and read-back act on; none is the screen. See RenderState
+  // for the save-and-restore stack.
+  static RenderTexture* active();
+  static void setActive(RenderTexture* target);
+
   // A target owned by the running engine until ReleaseTemporary destroys it.
   static RenderTexture* GetTemporary(int width, int height, int depthBuffer = 0);
   static void ReleaseTemporary(RenderTexture* texture);

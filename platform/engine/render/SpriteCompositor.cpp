@@ -1,0 +1,253 @@
+#include "platform/engine/render/SpriteCompositor.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <memory>
+
+namespace engine {
+
+namespace {
+
+// pixman's fast paths (bilinear and affine fetchers above all) serve the a8r8g8b8
+// layout, so texels are kept as premultiplied B, G, R, A bytes and the target's
+// rows are swapped into that order for the draw and back after it.
+constexpr pixman_format_code_t kFormat = PIXMAN_a8r8g8b8;
+
+void SwapRedBlue(ImageRGBA8& image, const PixelRect& rows) {
+  for (int y = rows.y; y < rows.y + rows.height; ++y) {
+    uint8_t* row = image.At(rows.x, y);
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), low = _mm_set1_epi32(0xff);
+    for (; x + 4 <= rows.width; x += 4) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * 4));
+      v = _mm_or_si128(_mm_and_si128(v, keep),
+                       _mm_or_si128(_mm_slli_epi32(_mm_and_si128(v, low), 16), _mm_and_si128(_mm_srli_epi32(v, 16), low)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 4), v);
+    }
+#endif
+    for (; x < rows.width; ++x) {
+      uint32_t v;
+      std::memcpy(&v, row + x * 4, 4);
+      v = (v & 0xff00ff00u) | ((v & 0xffu) << 16) | ((v >> 16) & 0xffu);
+      std::memcpy(row + x * 4, &v, 4);
+    }
+  }
+}
+
+bool IsWhite(Color c) { return c.r >= 1 && c.g >= 1 && c.b >= 1 && c.a >= 1; }
+
+bool Near(double v, double w, double within) { return std::abs(v - w) < within; }
+
+// 1:1 at whole pixels (up to float noise from the world conversions): pixman's
+// plain, non-transformed path applies.
+bool IsPlain(const SpriteDraw& s) {
+  return Near(s.a, 1, 1e-5) && Near(s.b, 0, 1e-5) && Near(s.d, 0, 1e-5) && Near(s.e, 1, 1e-5) &&
+         Near(s.c, std::round(s.c), 1e-3) && Near(s.f, std::round(s.f), 1e-3);
+}
+
+struct ImageDeleter {
+  void operator()(pixman_image_t* image) const {
+    if (image) pixman_image_unref(image);
+  }
+};
+using ImagePtr = std::unique_ptr<pixman_image_t, ImageDeleter>;
+
+ImagePtr View(const uint8_t* bits, int width, int height, int stride) {
+  // pixman reads through the pointer only; the source is never a destination.
+  return ImagePtr(pixman_image_create_bits(kFormat, width, height,
+                                           reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(bits)), stride));
+}
+
+uint16_t Channel(float v) { return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f)); }
+
+// The tinted texels: each channel times the tint's (premultiplied) channel.
+void Tint(const SpriteDraw& s, std::vector<uint8_t>& out) {
+  // Every texel is written by the composite: no need to clear kept storage.
+  out.resize(static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
+  ImagePtr src = View(s.texels, s.width, s.height, s.stride);
+  ImagePtr dst(pixman_image_create_bits(kFormat, s.width, s.height, reinterpret_cast<uint32_t*>(out.data()),
+                                        s.width * 4));
+  const float a = std::clamp(s.tint.a, 0.0f, 1.0f);
+  const pixman_color_t color{Channel(s.tint.r * a), Channel(s.tint.g * a), Channel(s.tint.b * a), Channel(a)};
+  ImagePtr mask(pixman_image_create_solid_fill(&color));
+  pixman_image_set_component_alpha(mask.get(), 1);
+  pixman_image_composite32(PIXMAN_OP_SRC, src.get(), mask.get(), dst.get(), 0, 0, 0, 0, 0, 0, s.width, s.height);
+}
+
+// The target pixels the sprite's quad may touch, clipped.
+PixelRect Bounds(const SpriteDraw& s, const PixelRect& clip) {
+  const double xs[4] = {s.c, s.c + s.a * s.width, s.c + s.b * s.height, s.c + s.a * s.width + s.b * s.height};
+  const double ys[4] = {s.f, s.f + s.d * s.width, s.f + s.e * s.height, s.f + s.d * s.width + s.e * s.height};
+  const double x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
+  const double y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
+  auto toInt = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+  const int left = std::max(clip.x, toInt(std::floor(x0))), bottom = std::max(clip.y, toInt(std::floor(y0)));
+  const int right = std::min(clip.x + clip.width, toInt(std::ceil(x1)));
+  const int top = std::min(clip.y + clip.height, toInt(std::ceil(y1)));
+  return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+}
+
+void DrawOne(const SpriteDraw& s, const uint8_t* texels, int stride, pixman_image_t* target, const PixelRect& clip) {
+  const PixelRect box = Bounds(s, clip);
+  if (box.width <= 0 || box.height <= 0) return;
+  ImagePtr src = View(texels, s.width, s.height, stride);
+  if (IsPlain(s)) {
+    const int cx = static_cast<int>(std::lround(s.c)), cy = static_cast<int>(std::lround(s.f));
+    pixman_image_composite32(PIXMAN_OP_OVER, src.get(), nullptr, target, box.x - cx, box.y - cy, 0, 0, box.x, box.y,
+                             box.width, box.height);
+    return;
+  }
+  // pixman maps destination to source: the inverse of the forward map. Every band
+  // uses the same map over the whole target, so a pixel samples alike in any band.
+  const double det = s.a * s.e - s.b * s.d;
+  if (std::abs(det) < 1e-12) return;
+  pixman_f_transform inverse;
+  inverse.m[0][0] = s.e / det;
+  inverse.m[0][1] = -s.b / det;
+  inverse.m[1][0] = -s.d / det;
+  inverse.m[1][1] = s.a / det;
+  inverse.m[0][2] = -(inverse.m[0][0] * s.c + inverse.m[0][1] * s.f);
+  inverse.m[1][2] = -(inverse.m[1][0] * s.c + inverse.m[1][1] * s.f);
+  inverse.m[2][0] = 0;
+  inverse.m[2][1] = 0;
+  inverse.m[2][2] = 1;
+  pixman_transform fixed;
+  if (!pixman_transform_from_pixman_f_transform(&fixed, &inverse)) return;
+  pixman_image_set_transform(src.get(), &fixed);
+  pixman_image_set_filter(src.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_set_repeat(src.get(), PIXMAN_REPEAT_NONE);
+  pixman_image_composite32(PIXMAN_OP_OVER, src.get(), nullptr, target, box.x, box.y, 0, 0, box.x, box.y, box.width,
+                           box.height);
+}
+
+}  // namespace
+
+SpriteCompositor::SpriteCompositor(int threads) : threads_(std::max(1, threads)) { StartWorkers(); }
+
+SpriteCompositor::~SpriteCompositor() { StopWorkers(); }
+
+void SpriteCompositor::setThreads(int threads) {
+  threads = std::max(1, threads);
+  if (threads == threads_) return;
+  StopWorkers();
+  threads_ = threads;
+  StartWorkers();
+}
+
+void SpriteCompositor::StartWorkers() {
+  stop_ = false;
+  for (int i = 1; i < threads_; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+}
+
+void SpriteCompositor::StopWorkers() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : workers_) t.join();
+  workers_.clear();
+}
+
+void SpriteCompositor::WorkerLoop() {
+  uint64_t seen = 0;
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+    if (stop_) return;
+    seen = generation_;
+    while (nextJob_ < jobCount_) {
+      const int index = nextJob_++;
+      lock.unlock();
+      (*job_)(index);
+      lock.lock();
+      if (++finished_ == jobCount_) done_.notify_all();
+    }
+  }
+}
+
+void SpriteCompositor::Parallel(int count, const std::function<void(int)>& job) {
+  if (count <= 0) return;
+  if (workers_.empty() || count == 1) {
+    for (int i = 0; i < count; ++i) job(i);
+    return;
+  }
+  std::unique_lock lock(mutex_);
+  job_ = &job;
+  jobCount_ = count;
+  nextJob_ = 0;
+  finished_ = 0;
+  ++generation_;
+  wake_.notify_all();
+  while (nextJob_ < jobCount_) {
+    const int index = nextJob_++;
+    lock.unlock();
+    job(index);
+    lock.lock();
+    ++finished_;
+  }
+  done_.wait(lock, [&] { return finished_ == jobCount_; });
+  job_ = nullptr;
+  jobCount_ = 0;
+}
+
+void SpriteCompositor::Draw(std::span<const SpriteDraw> draws, ImageRGBA8& target, PixelRect clip) {
+  const int x0 = std::max(0, clip.x), y0 = std::max(0, clip.y);
+  const int x1 = std::min(target.width, clip.x + clip.width), y1 = std::min(target.height, clip.y + clip.height);
+  if (draws.empty() || x1 <= x0 || y1 <= y0) return;
+  clip = {x0, y0, x1 - x0, y1 - y0};
+
+  // Tinted sprites are multiplied once, before any band reads them.
+  std::vector<int> tintedIndex(draws.size(), -1);
+  std::vector<int> tintedDraws;
+  for (size_t i = 0; i < draws.size(); ++i)
+    if (!IsWhite(draws[i].tint)) {
+      tintedIndex[i] = static_cast<int>(tintedDraws.size());
+      tintedDraws.push_back(static_cast<int>(i));
+    }
+  auto& tinted = tinted_;  // storage kept between draws
+  if (tinted.size() < tintedDraws.size()) tinted.resize(tintedDraws.size());
+  const int tintChunks = std::min<int>(threads_, static_cast<int>(tintedDraws.size()));
+  Parallel(tintChunks, [&](int chunk) {
+    for (size_t k = static_cast<size_t>(chunk); k < tintedDraws.size(); k += static_cast<size_t>(tintChunks))
+      Tint(draws[static_cast<size_t>(tintedDraws[k])], tinted[k]);
+  });
+
+  // Bands of at least 32 rows, two per thread so a busy core does not hold up the
+  // frame; small targets are drawn whole.
+  const int bands = std::clamp(clip.height / 32, 1, threads_ == 1 ? 1 : threads_ * 2);
+  Parallel(bands, [&](int band) {
+    const int top = clip.y + clip.height * band / bands, bottom = clip.y + clip.height * (band + 1) / bands;
+    ImagePtr dst(pixman_image_create_bits(kFormat, target.width, target.height,
+                                          reinterpret_cast<uint32_t*>(target.pixels.data()), target.width * 4));
+    const PixelRect bandClip{clip.x, top, clip.width, bottom - top};
+    SwapRedBlue(target, bandClip);
+    for (size_t i = 0; i < draws.size(); ++i) {
+      const SpriteDraw& s = draws[i];
+      if (tintedIndex[i] >= 0)
+        DrawOne(s, tinted[static_cast<size_t>(tintedIndex[i])].data(), s.width * 4, dst.get(), bandClip);
+      else
+        DrawOne(s, s.texels, s.stride, dst.get(), bandClip);
+    }
+    SwapRedBlue(target, bandClip);
+  });
+}
+
+void SpriteCompositor::Premultiply(std::span<const uint8_t> straight, std::vector<uint8_t>& out) {
+  if (out.size() != straight.size()) out.resize(straight.size());
+  for (size_t i = 0; i + 3 < straight.size(); i += 4) {
+    const unsigned a = straight[i + 3];
+    for (size_t c = 0; c < 3; ++c) out[i + 2 - c] = static_cast<uint8_t>((straight[i + c] * a + 127) / 255);
+    out[i + 3] = static_cast<uint8_t>(a);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/engine/render/CpuRenderer.h"
+#include "platform/engine/render/Screen.h"
+#include "platform/engine/render/SpriteCompositor.h"
+#include "tests/platform/engine/render/RenderFixture.h"
+
+namespace engine {
+namespace {
+
+using testing::ExpectMatchesGolden;
+using testing::RenderScene;
+
+std::array<int, 4> At(const ImageRGBA8& image, int x, int y) {
+  const uint8_t* p = image.At(x, y);
+  return {p[0], p[1], p[2], p[3]};
+}
+
+void ExpectNear(std::array<int, 4> actual, std::array<int, 4> expected, const char* what) {
+  for (int c = 0; c < 4; ++c) EXPECT_NEAR(actual[c], expected[c], 2) << what << " channel " << c;
+}
+
+TEST(CpuRendererTest, SortsByLayerThenOrderThenSceneOrderAndCullsByMask) {
+  RenderScene scene(32, 24, {0.25f, 0.25f, 0.25f, 1});
+  SortingLayers::Define("Front");
+  SortingLayers::DefineBelow("Back");
+  auto* red = scene.Place("red", scene.Solid(12, 12, {1, 0, 0, 1}), 4, 4);
+  red->setSortingOrder(5);
+  auto* green = scene.Place("green", scene.Solid(12, 12, {0, 1, 0, 1}), 10, 0);
+  green->setSortingLayerName("Front");
+  green->setSortingOrder(-10);
+  auto* blue = scene.Place("blue", scene.Solid(12, 12, {0, 0, 1, 1}), 14, 9);
+  blue->setSortingLayerName("Back");
+  blue->setSortingOrder(100);
+  auto* yellow = scene.Place("yellow", scene.Solid(6, 6, {1, 1, 0, 1}), 2, 12);
+  yellow->setSortingOrder(5);  // ties with red: the later object draws on top
+  auto* hidden = scene.Place("hidden", scene.Solid(4, 4, {1, 0, 1, 1}), 26, 1);
+  hidden->sceneObject()->setLayer(9);
+  scene.camera->setCullingMask(~(1 << 9));
+
+  const auto& image = scene.Render();
+  ExpectNear(At(image, 11, 7), {0, 255, 0, 255}, "green's layer above red's");
+  ExpectNear(At(image, 15, 13), {255, 0, 0, 255}, "red above the back layer");
+  ExpectNear(At(image, 24, 18), {0, 0, 255, 255}, "blue alone");
+  ExpectNear(At(image, 5, 13), {255, 255, 0, 255}, "yellow after red in scene order");
+  ExpectNear(At(image, 27, 2), {64, 64, 64, 255}, "culled layer not drawn");
+  ExpectMatchesGolden(image, "sorting");
+}
+
+TEST(CpuRendererTest, TintAndAlphaBlendOverTheBackground) {
+  RenderScene scene(32, 24, Color::white());
+  scene.Place("red tint", scene.Solid(8, 8, Color::white()), 1, 1)->setColor({1, 0, 0, 1});
+  scene.Place("half blue", scene.Solid(8, 8, {0, 0, 1, 128 / 255.0f}), 12, 1);
+  scene.Place("faded green", scene.Solid(8, 8, {0, 1, 0, 1}), 23, 1)->setColor({1, 1, 1, 0.5f});
+  // The material colour multiplies the renderer colour (fades set the material).
+  auto* quarter = scene.Place("material alpha", scene.Solid(8, 8, {0, 0, 0, 1}), 1, 12);
+  quarter->material()->SetColor("_Color", {1, 1, 1, 0.25f});
+  // A tint on a half-transparent texel: colour and coverage both scale.
+  scene.Place("tinted half", scene.Solid(8, 8, {1, 1, 1, 128 / 255.0f}), 12, 12)->setColor({0, 0.5f, 1, 0.5f});
+
+  const auto& image = scene.Render();
+  ExpectNear(At(image, 4, 4), {255, 0, 0, 255}, "tinted white");
+  ExpectNear(At(image, 15, 4), {127, 127, 255, 255}, "half-alpha texel");
+  ExpectNear(At(image, 26, 4), {127, 255, 127, 255}, "tint alpha");
+  ExpectNear(At(image, 4, 15), {191, 191, 191, 255}, "material alpha");
+  // coverage 0.5 * 0.5 = 0.25: 255 * 0.75 + colour * 0.25
+  ExpectNear(At(image, 15, 15), {191, 223, 255, 255}, "tint on a half texel");
+  ExpectMatchesGolden(image, "tint_alpha");
+}
+
+// A 6x6 texture in four colours, so orientation and scale show.
+Texture2D* Quadrants(RenderScene& scene) {
+  return scene.Texture(6, 6, [](int x, int y) {
+    if (y < 3) return x < 3 ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1};
+    return x < 3 ? Color{0, 0, 1, 1} : Color{1, 1, 1, 1};
+  });
+}
+
+TEST(CpuRendererTest, CameraSizeAndPositionMoveAndScaleTheView) {
+  RenderScene scene(32, 24);
+  scene.Place("a", Quadrants(scene), 13, 9);
+  const ImageRGBA8 centred = scene.Render();
+  ExpectNear(At(centred, 13, 9), {255, 0, 0, 255}, "bottom-left quadrant at its pixel");
+  ExpectNear(At(centred, 18, 14), {255, 255, 255, 255}, "top-right quadrant");
+
+  // Moving the camera right and up by 5 and 3 pixels moves the picture left and down.
+  scene.camera->transform()->setPosition({0.05f, 0.03f, -10});
+  const ImageRGBA8 moved = scene.Render();
+  ExpectNear(At(moved, 8, 6), {255, 0, 0, 255}, "moved view");
+  ExpectNear(At(moved, 13, 11), {255, 255, 255, 255}, "moved view, top right");
+
+  // Twice the size shows twice the world: the sprite halves about the view centre.
+  scene.camera->transform()->setPosition({0, 0, -10});
+  scene.camera->setOrthographicSize(0.24f);
+  const ImageRGBA8 zoomed = scene.Render();
+  ExpectNear(At(zoomed, 15, 11), {255, 0, 0, 255}, "zoomed out, bottom left");
+  ExpectNear(At(zoomed, 16, 12), {255, 255, 255, 255}, "zoomed out, top right");
+  ExpectNear(At(zoomed, 13, 10), {0, 0, 0, 255}, "outside the halved sprite");
+  ExpectMatchesGolden(zoomed, "camera_zoomed");
+}
+
+TEST(CpuRendererTest, RotatedScaledAndFlippedSprites) {
+  RenderScene scene(40, 30, {0.1f, 0.1f, 0.1f, 1});
+  auto* rotated = scene.Place("rotated", Quadrants(scene), 6, 14);
+  rotated->transform()->setEulerAngles({0, 0, 90});  // bottom-left corner stays, sprite turns left
+  auto* scaled = scene.Place("scaled", Quadrants(scene), 14, 4);
+  scaled->transform()->setLocalScale({2, 0.5f, 1});
+  auto* flipped = scene.Place("flipped", Quadrants(scene), 34, 16);
+  flipped->setFlipX(true);  // mirrored about its pivot: spans pixels 28 to 33
+  auto* child = scene.Place("child", Quadrants(scene), 0, 0);
+  child->transform()->SetParent(scaled->transform(), false);
+  child->transform()->setLocalPosition({0, 0.12f, 0});  // above the scaled parent, scaled with it
+
+  const auto& image = scene.Render();
+  ExpectNear(At(image, 4, 15), {255, 0, 0, 255}, "rotated: red now left of the pivot");
+  ExpectNear(At(image, 4, 18), {0, 255, 0, 255}, "rotated: green above red");
+  ExpectNear(At(image, 16, 4), {255, 0, 0, 255}, "scaled: red doubled in x");
+  ExpectNear(At(image, 22, 4), {0, 255, 0, 255}, "scaled: green doubled in x");
+  ExpectNear(At(image, 33, 17), {255, 0, 0, 255}, "flipped: red now on the right");
+  ExpectNear(At(image, 29, 17), {0, 255, 0, 255}, "flipped: green on the left");
+  ExpectNear(At(image, 16, 10), {255, 0, 0, 255}, "child keeps the parent's scale");
+  ExpectMatchesGolden(image, "transforms");
+}
+
+TEST(CpuRendererTest, BandsOnThreadsDrawTheSamePixelsAsOneThread) {
+  RenderScene scene(256, 192, {0.2f, 0.3f, 0.4f, 1});
+  auto* texture = scene.Texture(16, 16, [](int x, int y) {
+    return Color{x / 15.0f, y / 15.0f, 0.5f, (x + y) % 5 == 0 ? 0.5f : 1.0f};
+  });
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> px(-20, 260), angle(0, 360), unit(0, 1);
+  for (int i = 0; i < 300; ++i) {
+    auto* r = scene.Place("s" + std::to_string(i), texture, px(rng), px(rng) * 0.75f);
+    if (i % 4 == 0) r->transform()->setEulerAngles({0, 0, angle(rng)});
+    if (i % 5 == 0) r->transform()->setLocalScale({0.5f + unit(rng) * 2, 0.5f + unit(rng) * 2, 1});
+    if (i % 3 == 0) r->setColor({unit(rng), unit(rng), unit(rng), 0.3f + unit(rng) * 0.7f});
+    r->setSortingOrder(static_cast<int>(unit(rng) * 10));
+  }
+  CpuRenderer::SetThreads(1);
+  const ImageRGBA8 single = scene.Render();
+  CpuRenderer::SetThreads(4);
+  const ImageRGBA8 banded = scene.Render();
+  EXPECT_TRUE(single == banded);
+}
+
+TEST(CpuRendererTest, CaptureOfAScreenCameraIsOpaqueAndScreenSized) {
+  Engine engine;
+  Screen::SetResolution(20, 10);
+  auto* object = engine.CreateSceneObject("cam");
+  auto* camera = object->AddComponent<Camera>();
+  camera->setBackgroundColor({1, 0, 0, 0});  // the default kind: no alpha on a screen
+  const ImageRGBA8 shot = CpuRenderer::Capture(*camera);
+  ASSERT_EQ(shot.width, 20);
+  ASSERT_EQ(shot.height, 10);
+  EXPECT_EQ(At(shot, 3, 3), (std::array<int, 4>{255, 0, 0, 255}));
+}
+
+}  // namespace
+}  // namespace engine

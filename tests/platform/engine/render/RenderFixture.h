@@ -1,0 +1,106 @@
+#pragma once
+// A small scene for render tests: an engine with its own screen size, an
+// orthographic main camera drawing into a render texture at one texel per pixel,
+// and helpers for solid and patterned textures.
+
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/assets/Assets.h"
+#include "platform/engine/assets/ImageCodec.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/render/RenderTexture.h"
+
+namespace engine::testing {
+
+struct RenderScene {
+  Engine engine;
+  Camera* camera = nullptr;
+  RenderTexture* target = nullptr;
+  int width, height;
+
+  // Sprites are 100 texels per unit; a camera size of height / 200 maps a texel to a pixel.
+  RenderScene(int w, int h, Color background = Color::black()) : width(w), height(h) {
+    auto* object = engine.CreateSceneObject("Main Camera");
+    object->setTag("MainCamera");
+    object->transform()->setPosition({0, 0, -10});
+    camera = object->AddComponent<Camera>();
+    camera->setOrthographic(true);
+    camera->setOrthographicSize(static_cast<float>(h / 2) / 100.0f);
+    camera->setBackgroundColor(background);
+    target = engine.Adopt(std::make_unique<RenderTexture>(w, h, 24));
+    camera->setTargetTexture(target);
+  }
+
+  Texture2D* Texture(int w, int h, const std::function<Color(int, int)>& pixel) {
+    ImageRGBA8 image(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) image.SetPixel(x, y, pixel(x, y));
+    return engine.Adopt(std::make_unique<Texture2D>("t", std::move(image)));
+  }
+  Texture2D* Solid(int w, int h, Color c) {
+    return Texture(w, h, [c](int, int) { return c; });
+  }
+
+  // A sprite whose bottom-left texel lands on pixel (px, py) while the camera sits at
+  // the origin.
+  SpriteRenderer* Place(const std::string& name, Texture2D* texture, float px, float py) {
+    auto* sprite = engine.Adopt(std::make_unique<Sprite>(
+        name, texture, Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
+        Vector2{0, 0}));
+    auto* object = engine.CreateSceneObject(name);
+    object->transform()->setPosition({(px - static_cast<float>(width / 2)) / 100.0f,
+                                      (py - static_cast<float>(height / 2)) / 100.0f, 0});
+    auto* r = object->AddComponent<SpriteRenderer>();
+    r->setSprite(sprite);
+    return r;
+  }
+
+  const ImageRGBA8& Render() {
+    camera->Render();
+    return target->image();
+  }
+};
+
+// Compares with tests/.../golden/<name>.png within a small per-channel tolerance (the
+// bilinear paths may round differently on other machines). TESSARO_UPDATE_GOLDENS=1
+// rewrites the golden instead; a mismatch leaves the actual image beside the test
+// binary for a look.
+inline void ExpectMatchesGolden(const ImageRGBA8& actual, const std::string& name) {
+  const std::filesystem::path golden = std::filesystem::path(TESSARO_TEST_DATA_DIR) / "render" / "golden" / (name + ".png");
+  const auto png = EncodePng(actual);
+  if (const char* update = std::getenv("TESSARO_UPDATE_GOLDENS"); update && std::string(update) == "1") {
+    std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return;
+  }
+  std::ifstream in(golden, std::ios::binary);
+  ASSERT_TRUE(in) << "missing golden " << golden << " (TESSARO_UPDATE_GOLDENS=1 writes it)";
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto expected = DecodeImage(bytes);
+  ASSERT_TRUE(expected);
+  ASSERT_EQ(expected->width, actual.width);
+  ASSERT_EQ(expected->height, actual.height);
+  int worst = 0, at = -1;
+  for (size_t i = 0; i < actual.pixels.size(); ++i) {
+    const int diff = std::abs(int(actual.pixels[i]) - int(expected->pixels[i]));
+    if (diff > worst) worst = diff, at = static_cast<int>(i / 4);
+  }
+  if (worst > 2) {
+    std::ofstream(name + ".actual.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    ADD_FAILURE() << name << ": off by " << worst << " at pixel (" << at % actual.width << ", " << at / actual.width
+                  << "), actual written to " << name << ".actual.png";
+  }
+}
+
+}  // namespace engine::testing
