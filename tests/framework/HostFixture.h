@@ -8,7 +8,7 @@
 
 #include "framework/startup/AppFacade.h"
 #include "framework/startup/GameManager.h"
-#include "framework/scripthost/ScriptCalls.h"
+#include "core/ScriptCalls.h"
 #include "core/TextSwitches.h"
 #include "framework/Registration.h"
 #include "platform/device/JavaBridge.h"
