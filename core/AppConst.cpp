@@ -4,7 +4,6 @@
 #include "core/TextSwitches.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/engine/core/Engine.h"
-#include "services/SDKManager.h"
 
 namespace Tessaro {
 
@@ -20,7 +19,13 @@ std::string AppConst::getDeviceUUID() { return device::DeviceUniqueIdentifier();
 
 std::string AppConst::getdeviceName() { return device::DeviceName(); }
 
-int AppConst::Channel() { return ChannelFromSdk(SDKManager::currentChannel); }
+namespace {
+AppConst::SdkChannelReader sdkChannelReader = nullptr;
+}  // namespace
+
+void AppConst::SetSdkChannelReader(SdkChannelReader reader) { sdkChannelReader = reader; }
+
+int AppConst::Channel() { return ChannelFromSdk(sdkChannelReader ? sdkChannelReader() : 0); }
 
 ChannelSettings AppConst::Settings() {
   return ResolveChannel(Channel(), kBuildEndpoints, engine::Engine::Get().application().platform());

@@ -61,6 +61,11 @@ class AppConst {
   // The channel's whole row with the build's hosts.
   static ChannelSettings Settings();
 
+  // The SDK bridge's currentChannel, read on every channel lookup. The bridge installs
+  // its reader when it is part of the program; without one the channel reads as 0.
+  using SdkChannelReader = int (*)();
+  static void SetSdkChannelReader(SdkChannelReader reader);
+
  private:
   static int Channel();
   static std::string GetDeviceDefaultLanguage();

@@ -2,13 +2,18 @@
 // Base of every framework component: lazy access to the facade and, through it, to
 // the registered managers. A cached manager that has been destroyed is looked up
 // again on the next read; an absent one reads as none.
+//
+// The typed accessors are templates whose type defaults to the manager's class: they
+// find the manager by its registered name and check its type where they are used, so
+// this base needs none of the managers' headers.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "framework/startup/AppFacade.h"
+#include "core/Facade.h"
 #include "core/IView.h"
+#include "core/ManagerName.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Object.h"
 
@@ -26,17 +31,39 @@ class Base : public engine::Component {
  public:
   std::string_view className() const override { return "Base"; }
 
-  AppFacade* facade();
+  // The process's facade (the start-up's), cached on the first read.
+  Facade* facade();
 
-  Tessaro::SoundManager* SoundManager();
-  Tessaro::TimerManager* TimerManager();
-  Tessaro::ObjectPoolManager* ObjectPoolManager();
+  template <typename T = Tessaro::SoundManager>
+  T* SoundManager() {
+    return CachedManager<T>(m_SoundMgr, Tessaro::ManagerName::Sound);
+  }
+  template <typename T = Tessaro::TimerManager>
+  T* TimerManager() {
+    return CachedManager<T>(m_TimerMgr, Tessaro::ManagerName::Timer);
+  }
+  template <typename T = Tessaro::ObjectPoolManager>
+  T* ObjectPoolManager() {
+    return CachedManager<T>(m_ObjPoolMgr, Tessaro::ManagerName::ObjectPool);
+  }
   // The registered managers ("LuaManager", ...); none when absent.
-  Tessaro::LuaManager* LuaManager();
-  Tessaro::ResourceManager* ResManager();
-  Tessaro::ThreadManager* ThreadManager();
+  template <typename T = Tessaro::LuaManager>
+  T* LuaManager() {
+    return CachedManager<T>(m_LuaMgr, Tessaro::ManagerName::Lua);
+  }
+  template <typename T = Tessaro::ResourceManager>
+  T* ResManager() {
+    return CachedManager<T>(m_ResMgr, Tessaro::ManagerName::Resource);
+  }
+  template <typename T = Tessaro::ThreadManager>
+  T* ThreadManager() {
+    return CachedManager<T>(m_ThreadMgr, Tessaro::ManagerName::Thread);
+  }
   // The framework network manager ("NetworkManager"); none when absent.
-  Tessaro::NetworkManager* NetManager();
+  template <typename T = Tessaro::NetworkManager>
+  T* NetManager() {
+    return CachedManager<T>(m_NetMgr, Tessaro::ManagerName::Network);
+  }
 
   // Registers (or removes) the view for the message names; nothing for an empty list.
   void RegisterMessage(IView* view, const std::vector<std::string>& messages);
@@ -51,7 +78,7 @@ class Base : public engine::Component {
     return cache.get();
   }
 
-  AppFacade* m_Facade = nullptr;
+  Facade* m_Facade = nullptr;
   engine::Ref<Tessaro::SoundManager> m_SoundMgr;
   engine::Ref<Tessaro::TimerManager> m_TimerMgr;
   engine::Ref<Tessaro::ObjectPoolManager> m_ObjPoolMgr;

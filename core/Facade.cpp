@@ -7,6 +7,17 @@
 engine::Ref<engine::SceneObject> Facade::m_GameManager;
 std::map<std::string, engine::Ref<engine::Object>, std::less<>> Facade::m_Managers;
 
+namespace {
+Facade::InstanceSource instanceSource = nullptr;
+}  // namespace
+
+void Facade::SetInstanceSource(InstanceSource source) { instanceSource = source; }
+
+Facade& Facade::Instance() {
+  if (!instanceSource) throw std::logic_error("Facade: no facade installed (the start-up library is not linked)");
+  return instanceSource();
+}
+
 void Facade::InitFramework() {
   if (!m_controller) m_controller = &Controller::Instance();
 }

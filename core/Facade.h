@@ -30,6 +30,12 @@ class Facade {
   Facade(const Facade&) = delete;
   Facade& operator=(const Facade&) = delete;
 
+  // The process's facade. The start-up library installs the source that makes it (the
+  // one facade that owns the start-up command); without a source this throws.
+  using InstanceSource = Facade& (*)();
+  static void SetInstanceSource(InstanceSource source);
+  static Facade& Instance();
+
   virtual void InitFramework();
   virtual void RegisterCommand(std::string_view commandName, CommandType commandType);
   virtual void RemoveCommand(std::string_view commandName);

@@ -6,7 +6,8 @@
 #include <array>
 #include <stdexcept>
 
-#include "framework/scripthost/ScriptCalls.h"
+#include "core/AppConst.h"
+#include "core/ScriptCalls.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 
@@ -15,6 +16,10 @@ std::string SDKManager::accountChannel = "vostrel";
 std::string SDKManager::moneyChannel = "default";
 
 namespace {
+
+// The build constants follow the channel the SDK reports.
+[[maybe_unused]] const bool kChannelReaderInstalled =
+    (Tessaro::AppConst::SetSdkChannelReader([] { return SDKManager::currentChannel; }), true);
 
 constexpr std::string_view kCallbackModule = "SDKClientCallback";
 

@@ -39,13 +39,13 @@ std::shared_ptr<SceneObjectPool> ObjectPoolManager::CreatePool(const std::string
     return nullptr;
   }
   auto pool = std::make_shared<SceneObjectPool>(poolName, prefab, initSize, maxSize, PoolRootObject());
-  m_GameObjectPools.insert_or_assign(poolName, pool);
+  sceneObjectPools_.insert_or_assign(poolName, pool);
   return pool;
 }
 
 std::shared_ptr<SceneObjectPool> ObjectPoolManager::GetPool(std::string_view poolName) {
-  auto it = m_GameObjectPools.find(poolName);
-  return it == m_GameObjectPools.end() ? nullptr : it->second;
+  auto it = sceneObjectPools_.find(poolName);
+  return it == sceneObjectPools_.end() ? nullptr : it->second;
 }
 
 engine::SceneObject* ObjectPoolManager::Get(std::string_view poolName) {

@@ -71,7 +71,7 @@ class ObjectPoolManager : public Manager {
 
   engine::Ref<engine::Transform> m_PoolRootObject;
   std::map<std::string, TypedPool, std::less<>> m_ObjectPools;
-  std::map<std::string, std::shared_ptr<SceneObjectPool>, std::less<>> m_GameObjectPools;
+  std::map<std::string, std::shared_ptr<SceneObjectPool>, std::less<>> sceneObjectPools_;
 };
 
 }  // namespace Tessaro

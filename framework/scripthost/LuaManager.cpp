@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/AppConst.h"
+#include "core/ScriptCalls.h"
+#include "framework/scripthost/CallMethod.h"
 #include "framework/startup/GameManager.h"
 #include "platform/lua/BindingList.h"
 #include "framework/scripthost/LuaLoader.h"
@@ -69,6 +71,19 @@ std::string ScriptTraceback(const std::exception& e) {
   return {};
 }
 
+}  // namespace
+
+namespace {
+// Host code calls scripts by module and function name through core; the Lua manager's
+// state answers those calls (or nothing, while there is none).
+[[maybe_unused]] const bool kScriptCallsInstalled = [] {
+  Util::SetDefaultScriptMethodCaller(
+      [](std::string_view module, std::string_view func, std::span<const std::string> args) {
+        std::vector<lua::Value> values(args.begin(), args.end());
+        Util::CallMethod(module, func, values);
+      });
+  return true;
+}();
 }  // namespace
 
 LuaManager::LuaManager() = default;

@@ -7,6 +7,12 @@
 std::unique_ptr<AppFacade> AppFacade::_instance;
 std::mutex AppFacade::instanceLock;
 
+namespace {
+// The framework's components reach the facade through the manager base in core: this
+// facade is the one they get, as soon as it is part of the program.
+[[maybe_unused]] const bool kInstalled = (Facade::SetInstanceSource([]() -> Facade& { return AppFacade::Instance(); }), true);
+}  // namespace
+
 AppFacade::AppFacade() { InitFramework(); }
 
 AppFacade& AppFacade::Instance() {

@@ -43,10 +43,6 @@ class BundleHostTest : public HostTest {
         ->Initialize("StreamingAssets", std::function<void()>([&] { done = true; }));
     EXPECT_TRUE(TickUntil([&] { return done; }));
   }
-  bool TickUntil(const std::function<bool()>& done, int frames = 200) {
-    for (int i = 0; i < frames && !done(); ++i) Engine().Tick(0.02f);
-    return done();
-  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Engine().Tick(0.02f);
   }

@@ -8,12 +8,14 @@
 
 #include "core/Controller.h"
 #include "core/IView.h"
+#include "framework/managers/ThreadManager.h"
 
 #include "framework/startup/GameManager.h"
 #include "framework/scripthost/LuaHelper.h"
 #include "framework/scripthost/LuaLoader.h"
 #include "net/Event.h"
 #include "net/EventTarget.h"
+#include "resources/ResourceManager.h"
 #include "platform/engine/core/Log.h"
 #include "tests/framework/LoopbackHttp.h"
 #include "tests/framework/LuaHostFixture.h"

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "framework/startup/AppFacade.h"
 #include "framework/startup/GameManager.h"
-#include "framework/scripthost/ScriptCalls.h"
+#include "core/ScriptCalls.h"
 #include "core/TextSwitches.h"
 #include "framework/Registration.h"
 #include "platform/device/JavaBridge.h"
@@ -47,6 +48,15 @@ class HostTest : public testing::Test {
     return *engine;
   }
   engine::Engine& Engine() { return *engine; }
+  // Frames of 20 ms.
+  void Tick(int frames = 1) {
+    for (int i = 0; i < frames; ++i) Engine().Tick(0.02f);
+  }
+  // Frames until the condition holds, at most that many; whether it holds.
+  bool TickUntil(const std::function<bool()>& condition, int frames = 200) {
+    for (int i = 0; i < frames && !condition(); ++i) Tick();
+    return condition();
+  }
 
   std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
 };

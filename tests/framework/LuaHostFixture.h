@@ -105,13 +105,6 @@ class LuaHostTest : public HostTest {
   }
   lua::State& State() { return Lua()->state(); }
 
-  void Tick(int frames = 1) {
-    for (int i = 0; i < frames; ++i) Engine().Tick(0.02f);
-  }
-  bool TickUntil(const std::function<bool()>& condition, int frames = 200) {
-    for (int i = 0; i < frames && !condition(); ++i) Tick();
-    return condition();
-  }
   // For work on other threads (downloads): frames with a short sleep between them,
   // bounded by the clock rather than by a frame count.
   bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {

@@ -5,6 +5,7 @@
 
 #include "core/ManagerName.h"
 #include "framework/managers/ObjectPoolManager.h"
+#include "framework/managers/TimerManager.h"
 #include "framework/startup/StartUpCommand.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"

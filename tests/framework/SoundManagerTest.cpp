@@ -56,10 +56,6 @@ class SoundManagerTest : public testsupport::HostTest {
     Engine().Tick(0.02f);
     return *sound;
   }
-  bool TickUntil(const std::function<bool()>& done, int frames = 200) {
-    for (int i = 0; i < frames && !done(); ++i) Engine().Tick(0.02f);
-    return done();
-  }
   engine::AudioSource& Music() { return *sound->MainAudioSource(); }
   std::string MusicName() { return Music().clip() ? Music().clip()->name() : ""; }
   float Param(const char* name) {

@@ -56,10 +56,6 @@ class UtilScriptDataTest : public testsupport::HostTest {
     Util::loadFinish = false;
   }
 
-  bool TickUntil(const std::function<bool()>& done, int frames = 100) {
-    for (int i = 0; i < frames && !done(); ++i) Engine().Tick(0.02f);
-    return done();
-  }
   int OpenCount() { return static_cast<int>(manager->loadedAssetBundles().count("config/lang")); }
   // The bundle's reference count; 0 when it is not open.
   int ReferenceCount() {

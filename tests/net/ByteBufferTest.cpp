@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/ByteBuffer.h"
+#include "tests/support/Hex.h"
 
 using Tessaro::ByteBuffer;
 using Tessaro::ByteBufferError;
@@ -19,15 +20,7 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
   return out;
 }
 
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-  std::string out;
-  char buf[4];
-  for (auto b : bytes) {
-    std::snprintf(buf, sizeof buf, "%s%02X", out.empty() ? "" : " ", b);
-    out += buf;
-  }
-  return out;
-}
+using testsupport::Hex;
 
 struct Encoding {
   const char* name;

@@ -29,16 +29,6 @@ class NetBindingsTest : public testsupport::LuaTest {
     Pello::Event::clear();
     Tessaro::NetworkManager::ResetForTests();
   }
-  // The error text of a chunk that must fail.
-  std::string ErrorOf(std::string_view chunk) {
-    try {
-      Run(chunk);
-    } catch (const lua::ScriptError& e) {
-      return e.message();
-    }
-    ADD_FAILURE() << "no error from: " << chunk;
-    return {};
-  }
 };
 
 TEST_F(NetBindingsTest, ByteBufferEncodesAndDecodesFromScripts) {

@@ -14,6 +14,7 @@
 #include "net/NetworkManager.h"
 #include "platform/engine/core/Log.h"
 #include "tests/framework/HostFixture.h"
+#include "tests/support/Hex.h"
 #include "tools/gamepeer/GamePeer.h"
 
 using namespace std::chrono_literals;
@@ -38,15 +39,7 @@ class RecordingCommand : public ControllerCommand {
   }
 };
 
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-  std::string out;
-  char buf[4];
-  for (auto b : bytes) {
-    std::snprintf(buf, sizeof buf, "%s%02X", out.empty() ? "" : " ", b);
-    out += buf;
-  }
-  return out;
-}
+using testsupport::Hex;
 
 class SocketClientTest : public testsupport::HostTest {
  protected:

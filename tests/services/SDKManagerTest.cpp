@@ -6,7 +6,7 @@
 
 #include "core/AppConst.h"
 #include "core/ManagerName.h"
-#include "framework/scripthost/ScriptCalls.h"
+#include "core/ScriptCalls.h"
 #include "platform/device/SdkActivityStandIn.h"
 #include "platform/engine/core/Log.h"
 #include "services/SDKManager.h"

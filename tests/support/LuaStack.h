@@ -4,9 +4,15 @@
 //   TEST_F(LuaTest, X) { ... }                  // fails when the stack top is not 0 at the end
 //   EXPECT_STACK_BALANCED(state, f.Call(1));    // one call leaves the stack as it found it
 //   testsupport::StackBalance balance(state);   // the same for a scope
+//   EXPECT_EQ(ErrorOf("error('x')"), "test:1: x");  // the message of the script error a chunk raises
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/lua/Error.h"
 #include "platform/lua/State.h"
 
 namespace testsupport {
@@ -27,6 +33,16 @@ class StackBalance {
   int top_;
 };
 
+// The message of the script error the call raises; "(no error)" when it raises none.
+inline std::string ScriptErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const lua::ScriptError& e) {
+    return e.message();
+  }
+  return "(no error)";
+}
+
 // A fresh state per test; the stack must be empty when the test ends.
 class LuaTest : public ::testing::Test {
  protected:
@@ -37,6 +53,10 @@ class LuaTest : public ::testing::Test {
   }
   // Runs a chunk and returns its results.
   std::vector<lua::Value> Run(std::string_view chunk) { return state.DoString(chunk, "test"); }
+  // The message of the script error the chunk raises; "(no error)" when it raises none.
+  std::string ErrorOf(std::string_view chunk) {
+    return ScriptErrorOf([&] { Run(chunk); });
+  }
 
   lua::State state;
 };

@@ -27,12 +27,13 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& p
 }
 }  // namespace
 
-AssetBundleSystem::AssetBundleSystem() {
-  hook_ = Engine::Get().AddHook(FramePhase::BeginFrame, [this] { RunPending(); });
+AssetBundleSystem::AssetBundleSystem(Engine& engine) : engine_(engine) {
+  hook_ = engine_.AddHook(FramePhase::BeginFrame, [this] { RunPending(); });
 }
 
 AssetBundleSystem::~AssetBundleSystem() {
-  if (auto* engine = Engine::TryGet()) engine->RemoveHook(hook_);
+  // The engine owns this system: it may be tearing down, but its hook list is still there.
+  engine_.RemoveHook(hook_);
 }
 
 AssetBundleSystem& AssetBundleSystem::Get() { return EngineService<AssetBundleSystem>::Get(); }
@@ -90,8 +91,7 @@ void AssetBundleSystem::Close(AssetBundle& bundle, bool unloadAllObjects) {
   owned->ReleaseLoaded(unloadAllObjects);
   // The bundle object itself dies at the end of the frame, so a caller inside one of
   // its methods is safe.
-  auto& engine = Engine::Get();
-  engine.Destroy(engine.Adopt(std::move(owned)));
+  engine_.Destroy(engine_.Adopt(std::move(owned)));
 }
 
 void AssetBundleSystem::UnloadAll(bool unloadAllObjects) {
@@ -113,11 +113,11 @@ bool AssetBundleSystem::Held(const std::filesystem::path& path) const {
 }
 
 void AssetBundleSystem::Queue(std::filesystem::path path, std::function<void()> complete) {
-  pending_.push_back({Engine::Get().time().frameCount, std::move(path), std::move(complete)});
+  pending_.push_back({engine_.time().frameCount, std::move(path), std::move(complete)});
 }
 
 void AssetBundleSystem::RunPending() {
-  const int64_t frame = Engine::Get().time().frameCount;
+  const int64_t frame = engine_.time().frameCount;
   // Completing may queue more work (a template load resolving references does not,
   // but callers may); that work waits for a later frame.
   std::vector<Pending> due;

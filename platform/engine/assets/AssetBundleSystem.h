@@ -18,9 +18,11 @@
 
 namespace engine {
 
+class Engine;
+
 class AssetBundleSystem final : public Object {
  public:
-  AssetBundleSystem();
+  explicit AssetBundleSystem(Engine& engine);
   ~AssetBundleSystem() override;
   std::string_view className() const override { return "AssetBundleSystem"; }
 
@@ -60,6 +62,7 @@ class AssetBundleSystem final : public Object {
   std::map<std::string, std::unique_ptr<AssetBundle>, std::less<>> open_;  // lower-case name
   std::vector<Pending> pending_;
   std::vector<std::string> held_;
+  Engine& engine_;
   int hook_ = 0;
   uint64_t openCount_ = 0;
   uint64_t missingReferences_ = 0;

@@ -39,6 +39,7 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
 // What has been loaded from the folder, by path, for the running engine.
 class ResourceCache final : public Object {
  public:
+  explicit ResourceCache(Engine& engine) : engine_(engine) {}
   std::string_view className() const override { return "ResourceCache"; }
 
   const std::vector<Object*>& At(std::string_view path) {
@@ -54,7 +55,7 @@ class ResourceCache final : public Object {
     auto slash = path.rfind('/');
     std::string folder(slash == std::string_view::npos ? std::string_view() : path.substr(0, slash));
     std::string leaf(slash == std::string_view::npos ? path : path.substr(slash + 1));
-    const std::filesystem::path root = std::filesystem::path(Engine::Get().application().dataPath()) / "Resources";
+    const std::filesystem::path root = std::filesystem::path(engine_.application().dataPath()) / "Resources";
     auto dir = folder.empty() ? std::optional(root) : SafeJoin(root, folder);
     if (!dir || leaf.empty() || !IsSafeRelativePath(leaf)) return;
     std::error_code ec;
@@ -90,6 +91,7 @@ class ResourceCache final : public Object {
     return owned_.back().get();
   }
 
+  Engine& engine_;
   std::map<std::string, std::vector<Object*>> byPath_;
   std::vector<std::unique_ptr<Object>> owned_;
 };

@@ -21,7 +21,8 @@ void Component::setEnabled(bool enabled) {
   if (enabled == enabled_ || destroyed()) return;
   enabled_ = enabled;
   if (!owner_ || !owner_->activeInHierarchy() || !awoken_) return;
-  auto& engine = Engine::Get();
+  // Active in the hierarchy: the owner is in an engine's scene.
+  auto& engine = *owner_->scene_;
   if (enabled)
     engine.Enable(*this);
   else

@@ -253,7 +253,7 @@ SceneObject* Engine::AddToScene(std::unique_ptr<SceneObject> object, SceneObject
     parent->AdoptChild(std::move(object), parent->children_.size());
   else
     roots_.push_back(std::move(object));
-  raw->SetInScene(true);
+  raw->SetInScene(*this);
   if (raw->activeInHierarchy()) ActivateTree(*raw);
   return raw;
 }

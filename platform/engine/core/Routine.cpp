@@ -55,8 +55,9 @@ RoutineWait NextFrame() {
 }
 
 RoutineWait Seconds(float seconds) {
-  double until = Engine::Get().time().time + seconds;
-  int64_t frame = Engine::Get().time().frameCount;
+  const auto& now = Engine::Get().time();
+  double until = now.time + seconds;
+  int64_t frame = now.frameCount;
   return RoutineWait{[until, frame] {
     auto& t = Engine::Get().time();
     return t.frameCount > frame && t.time >= until;
@@ -64,8 +65,9 @@ RoutineWait Seconds(float seconds) {
 }
 
 RoutineWait SecondsRealtime(float seconds) {
-  double until = Engine::Get().time().unscaledTime + seconds;
-  int64_t frame = Engine::Get().time().frameCount;
+  const auto& now = Engine::Get().time();
+  double until = now.unscaledTime + seconds;
+  int64_t frame = now.frameCount;
   return RoutineWait{[until, frame] {
     auto& t = Engine::Get().time();
     return t.frameCount > frame && t.unscaledTime >= until;

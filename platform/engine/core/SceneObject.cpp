@@ -29,7 +29,7 @@ SceneObject* SceneObject::root() {
 }
 
 bool SceneObject::activeInHierarchy() const {
-  if (!inScene_ || destroyed()) return false;
+  if (!scene_ || destroyed()) return false;
   for (const SceneObject* o = this; o; o = o->parent_)
     if (!o->activeSelf_) return false;
   return true;
@@ -37,11 +37,11 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::SetActive(bool active) {
   if (active == activeSelf_ || destroyed()) return;
-  if (!activeInHierarchy() && !(active && inScene_ && (!parent_ || parent_->activeInHierarchy()))) {
+  if (!activeInHierarchy() && !(active && scene_ && (!parent_ || parent_->activeInHierarchy()))) {
     activeSelf_ = active;  // no change of the effective state: no callbacks
     return;
   }
-  auto& engine = Engine::Get();
+  auto& engine = *scene_;
   if (active) {
     activeSelf_ = true;
     engine.ActivateTree(*this);
@@ -59,7 +59,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->owner_ = this;
   components_.push_back(std::move(component));
-  if (activeInHierarchy()) Engine::Get().Wake(*raw);
+  if (activeInHierarchy()) scene_->Wake(*raw);
   return raw;
 }
 
@@ -116,14 +116,14 @@ std::unique_ptr<SceneObject> SceneObject::ReleaseChild(SceneObject* child) {
   return owned;
 }
 
-void SceneObject::SetInScene(bool inScene) {
-  inScene_ = inScene;
-  for (auto& child : children_) child->SetInScene(inScene);
+void SceneObject::SetInScene(Engine& engine) {
+  scene_ = &engine;
+  for (auto& child : children_) child->SetInScene(engine);
 }
 
 void SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
-  if (inScene_) {
-    Engine::Get().AddToScene(std::move(child), this);
+  if (scene_) {
+    scene_->AddToScene(std::move(child), this);
     return;
   }
   AdoptChild(std::move(child), children_.size());

@@ -42,7 +42,7 @@ class SceneObject final : public Object {
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
   void SetActive(bool active);
-  bool inScene() const { return inScene_; }
+  bool inScene() const { return scene_ != nullptr; }
 
   // Marks a root object to survive scene loads (the engine's don't-destroy-on-load).
   bool keepAcrossSceneLoads() const { return keepAcrossLoads_; }
@@ -75,7 +75,7 @@ class SceneObject final : public Object {
   }
   template <typename T>
   T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy() && inScene_) return nullptr;
+    if (!includeInactive && !activeInHierarchy() && scene_) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
     for (auto& child : children_)
       if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
@@ -90,13 +90,14 @@ class SceneObject final : public Object {
 
  private:
   friend class Engine;
+  friend class Component;
   friend class Transform;
   explicit SceneObject(std::string name);
 
   Component* Attach(std::unique_ptr<Component> component);
   void AdoptChild(std::unique_ptr<SceneObject> child, size_t index);
   std::unique_ptr<SceneObject> ReleaseChild(SceneObject* child);
-  void SetInScene(bool inScene);
+  void SetInScene(Engine& engine);
 
   Transform* transform_ = nullptr;
   SceneObject* parent_ = nullptr;
@@ -105,7 +106,7 @@ class SceneObject final : public Object {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
-  bool inScene_ = false;
+  Engine* scene_ = nullptr;  // the engine whose scene holds this object
   bool keepAcrossLoads_ = false;
 };
 

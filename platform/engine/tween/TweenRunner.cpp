@@ -11,16 +11,16 @@ namespace engine {
 
 TweenRunner& TweenRunner::Get() { return EngineService<TweenRunner>::Get(); }
 
-TweenRunner::TweenRunner() : Object("TweenRunner") {
-  hookId_ = Engine::Get().AddHook(FramePhase::AfterUpdate, [this] { Advance(Engine::Get().time().deltaTime); });
+TweenRunner::TweenRunner(Engine& engine) : Object("TweenRunner"), engine_(engine) {
+  hookId_ = engine_.AddHook(FramePhase::AfterUpdate, [this] { Advance(engine_.time().deltaTime); });
 }
 
 TweenRunner::~TweenRunner() {
   // Handles kept elsewhere read as ended; nothing runs any more.
   for (auto& tween : tweens_)
     if (tween->isActive()) tween->Finish(Tween::State::Killed, false);
-  // The engine may be tearing down; its hook list is still there.
-  if (auto* engine = Engine::TryGet()) engine->RemoveHook(hookId_);
+  // The engine owns this runner: it may be tearing down, but its hook list is still there.
+  engine_.RemoveHook(hookId_);
 }
 
 void TweenRunner::Advance(float deltaSeconds) {

@@ -16,12 +16,13 @@
 
 namespace engine {
 
+class Engine;
 
 class TweenRunner final : public Object {
  public:
   // The running engine's runner, made on first use (an engine service).
   static TweenRunner& Get();
-  TweenRunner();
+  explicit TweenRunner(Engine& engine);
   ~TweenRunner() override;
 
   std::string_view className() const override { return "TweenRunner"; }
@@ -59,6 +60,7 @@ class TweenRunner final : public Object {
  private:
   void Prune();
 
+  Engine& engine_;
   int hookId_ = 0;
   bool advancing_ = false;
   std::vector<std::shared_ptr<Tween>> tweens_;

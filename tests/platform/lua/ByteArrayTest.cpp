@@ -10,17 +10,7 @@
 
 namespace {
 
-class ByteArrayTest : public testsupport::LuaTest {
- protected:
-  std::string ErrorOf(std::string_view chunk) {
-    try {
-      Run(chunk);
-    } catch (const lua::ScriptError& e) {
-      return e.message();
-    }
-    return "(no error)";
-  }
-};
+class ByteArrayTest : public testsupport::LuaTest {};
 
 TEST_F(ByteArrayTest, ScriptsReadAndWriteTheHostsBytes) {
   lua::ByteArray bytes(std::string_view("\x01\x02\x03\x04\x05", 5));

@@ -97,15 +97,6 @@ class ClassTest : public testsupport::LuaTest {
         .Property("name", [](const Node& n) { return n.name(); });
     Class<Special, Node>(state, "Test.Special").Method("Power", &Special::Power);
   }
-
-  std::string ErrorOf(std::string_view chunk) {
-    try {
-      Run(chunk);
-    } catch (const lua::ScriptError& e) {
-      return e.message();
-    }
-    return "(no error)";
-  }
 };
 
 TEST_F(ClassTest, MethodsStaticsPropertiesAndConstantsShareTheClassTable) {

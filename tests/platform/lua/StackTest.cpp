@@ -58,16 +58,6 @@ class StackTest : public testsupport::LuaTest {
     });
     g.SetFunction("kind", [](const Value& v) { return std::string(v.typeName()); });
   }
-
-  // The message of the script error the chunk raises.
-  std::string ErrorOf(std::string_view chunk) {
-    try {
-      Run(chunk);
-    } catch (const lua::ScriptError& e) {
-      return e.message();
-    }
-    return "(no error)";
-  }
 };
 
 TEST_F(StackTest, NumbersInRangeCrossBothWays) {

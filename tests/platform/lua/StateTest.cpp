@@ -79,12 +79,7 @@ TEST_F(StateTest, ScriptErrorsCarryTheTextAndATraceback) {
 
 TEST_F(StateTest, ChunkNamesShowInErrors) {
   auto messageOf = [&](std::string_view chunk, std::string_view name) {
-    try {
-      state.DoString(chunk, name);
-    } catch (const lua::ScriptError& e) {
-      return e.message();
-    }
-    return std::string("(no error)");
+    return testsupport::ScriptErrorOf([&] { state.DoString(chunk, name); });
   };
   EXPECT_EQ(messageOf("\nerror('x')", "LuaManager"), "LuaManager:2: x");
   EXPECT_EQ(messageOf("error('x')", "@Main.lua"), "Main.lua:1: x");
@@ -132,18 +127,10 @@ TEST_F(StateTest, RequireFindsModulesThroughTheLoaderAfterPreload) {
   EXPECT_FALSE(r[4].AsBool());
   EXPECT_EQ(loader->reads, std::vector<std::string>{"Common/Tools/Math.lua"});
 
-  auto messageOf = [&](std::string_view chunk) {
-    try {
-      Run(chunk);
-    } catch (const lua::ScriptError& e) {
-      return e.message();
-    }
-    return std::string("(no error)");
-  };
-  std::string missing = messageOf("require('no.such')");
+  std::string missing = ErrorOf("require('no.such')");
   EXPECT_NE(missing.find("module 'no.such' not found:"), std::string::npos) << missing;
   EXPECT_NE(missing.find("no script 'no/such.lua' in the script loader"), std::string::npos) << missing;
-  std::string syntax = messageOf("require('Bad.Syntax')");
+  std::string syntax = ErrorOf("require('Bad.Syntax')");
   EXPECT_NE(syntax.find("error loading module 'Bad.Syntax' from script 'Bad/Syntax.lua':"), std::string::npos)
       << syntax;
   EXPECT_NE(syntax.find("Bad/Syntax.lua:1:"), std::string::npos) << syntax;

@@ -1,9 +1,6 @@
-#include "framework/scripthost/ScriptCalls.h"
+#include "core/ScriptCalls.h"
 
 #include <cassert>
-#include <vector>
-
-#include "framework/scripthost/CallMethod.h"
 
 #include "platform/engine/core/Engine.h"
 
@@ -13,17 +10,21 @@ ScriptMethodCaller& Caller() {
   static ScriptMethodCaller caller;
   return caller;
 }
+ScriptMethodCaller& DefaultCaller() {
+  static ScriptMethodCaller caller;
+  return caller;
+}
 }  // namespace
 
 void SetScriptMethodCaller(ScriptMethodCaller caller) { Caller() = std::move(caller); }
 
+void SetDefaultScriptMethodCaller(ScriptMethodCaller caller) { DefaultCaller() = std::move(caller); }
+
 void CallScriptMethod(std::string_view module, std::string_view func, std::span<const std::string> args) {
   assert(!engine::Engine::TryGet() || engine::Engine::Get().IsMainThread());
   // A copy, so a caller that replaces itself from inside a call stays alive.
-  auto caller = Caller();
-  if (caller) return caller(module, func, args);
-  std::vector<lua::Value> values(args.begin(), args.end());
-  CallMethod(module, func, values);
+  auto caller = Caller() ? Caller() : DefaultCaller();
+  if (caller) caller(module, func, args);
 }
 
 }  // namespace Tessaro::Util
