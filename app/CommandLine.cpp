@@ -22,6 +22,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   seconds->excludes(frames);
   run->add_option("--fps", args.fps, "Frame rate of the run")->check(CLI::Range(1, 1000))->capture_default_str();
   run->add_option("--channel", args.channel, "Publishing channel of the run, 0 to 44")->check(CLI::Range(0, 44));
+  run->add_option("--input", args.input, "Touch script (JSON) replayed during the run, see the README")
+      ->check(CLI::ExistingFile);
 
   ParsedCommandLine out;
   try {

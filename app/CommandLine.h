@@ -1,6 +1,6 @@
 #pragma once
 // The tessaro command line:
-//   tessaro run --root DIR [--frames N | --seconds S] [--fps F] [--channel N]
+//   tessaro run --root DIR [--frames N | --seconds S] [--fps F] [--channel N] [--input FILE]
 //   tessaro --help | --version
 
 #include <optional>
@@ -15,6 +15,7 @@ struct RunArguments {
   std::optional<double> seconds;
   int fps = 30;
   std::optional<int> channel;  // build channel 0 to 44
+  std::optional<std::string> input;  // touch script replayed during the run
 };
 
 struct ParsedCommandLine {

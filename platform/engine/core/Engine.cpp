@@ -66,7 +66,8 @@ void Engine::Tick(float deltaSeconds) {
   time_.time += scaled;
   time_.smoothDeltaTime = time_.frameCount == 1 ? scaled : time_.smoothDeltaTime * 0.8f + scaled * 0.2f;
 
-  input_.BeginFrame();
+  input_.BeginFrame(time_.frameCount, time_.unscaledTime);
+  if (gestures_) gestures_->Process(input_.touches(), deltaSeconds);
   RunHooks(FramePhase::BeginFrame);
   RunStarts();
 
@@ -78,6 +79,7 @@ void Engine::Tick(float deltaSeconds) {
     time_.inFixedTimeStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
     RunPhase(&Component::FixedUpdate, "FixedUpdate");
+    physics_.PhysicsStep();
     RunHooks(FramePhase::FixedStep);
     time_.inFixedTimeStep = false;
     time_.deltaTime = scaled;
@@ -283,6 +285,28 @@ SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* paren
   return AddToScene(std::move(copy), parent);
 }
 
+SceneObject* Engine::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                                 SceneObject* parent) {
+  auto copy = CloneTree(original);
+  copy->setName(original.name() + "(Clone)");
+  SceneObject* raw = copy.get();
+  // Placed before it enters the scene, so its components wake where it stands.
+  if (parent && parent->inScene()) {
+    Transform* p = parent->transform();
+    raw->transform()->setLocalPosition(p->InverseTransformPoint(position));
+    raw->transform()->setLocalRotation(p->rotation().inverse() * rotation);
+  } else {
+    raw->transform()->setLocalPosition(position);
+    raw->transform()->setLocalRotation(rotation);
+  }
+  return AddToScene(std::move(copy), parent);
+}
+
+GestureDispatcher& Engine::gestures() {
+  if (!gestures_) gestures_ = std::make_unique<GestureDispatcher>();
+  return *gestures_;
+}
+
 void Engine::Reparent(SceneObject& object, SceneObject* newParent) {
   bool before = object.activeInHierarchy();
   std::unique_ptr<SceneObject> owned;
@@ -339,6 +363,19 @@ SceneObject* Engine::Find(std::string_view nameOrPath) const {
     parts.push_back(nameOrPath.substr(start, slash == std::string_view::npos ? slash : slash - start));
     if (slash == std::string_view::npos) break;
     start = slash + 1;
+  }
+  if (rooted) {
+    // Only the named branch is walked, so a root lookup costs the number of roots.
+    auto descend = [&](auto& self, SceneObject& at, size_t depth) -> SceneObject* {
+      if (!at.activeSelf() || at.name() != parts[depth]) return nullptr;
+      if (depth + 1 == parts.size()) return &at;
+      for (auto& child : at.children())
+        if (auto* hit = self(self, *child, depth + 1)) return hit;
+      return nullptr;
+    };
+    for (auto& root : roots_)
+      if (auto* hit = descend(descend, *root, 0)) return hit;
+    return nullptr;
   }
   auto matches = [&](SceneObject& o) {
     const SceneObject* at = &o;
