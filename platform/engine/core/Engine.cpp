@@ -157,7 +157,15 @@ void Engine::RunPhase(void (Component::*hook)(), std::string_view name) {
   for (size_t i = 0; i < count; ++i) {
     Component* c = listed_[i];
     if (!c || !c->started_) continue;
-    Guard(*c, name, [c, hook] { (c->*hook)(); });
+    // The guard written out: this loop runs for every listed component several
+    // times a frame, and a std::function per call would cost an allocation.
+    try {
+      (c->*hook)();
+    } catch (const std::exception& e) {
+      Log::Errorf("Exception in {}.{}: {}", c->className(), name, e.what());
+    } catch (...) {
+      Log::Errorf("Exception in {}.{}", c->className(), name);
+    }
   }
 }
 
@@ -200,9 +208,13 @@ void Engine::Wake(Component& c) {
 void Engine::Enable(Component& c) {
   if (c.enableDelivered_ || c.destroyed()) return;
   c.enableDelivered_ = true;
-  c.slot_ = static_cast<int>(listed_.size());
-  listed_.push_back(&c);
-  if (!c.started_) pendingStart_.push_back(&c);
+  // A transform has no per-frame work: it is not listed, so idle nodes cost nothing
+  // per frame.
+  if (!dynamic_cast<Transform*>(&c)) {
+    c.slot_ = static_cast<int>(listed_.size());
+    listed_.push_back(&c);
+    if (!c.started_) pendingStart_.push_back(&c);
+  }
   Guard(c, "OnEnable", [&c] { c.OnEnable(); });
 }
 

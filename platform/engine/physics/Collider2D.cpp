@@ -38,11 +38,11 @@ bool Affine2D::Invert(Vector2 world, Vector2& local) const {
 Affine2D Collider2D::WorldMatrix() const {
   const Transform* t = transform();
   if (!t) return {};
-  // The world matrix restricted to the z = 0 plane: three points give it exactly.
-  Vector3 o = t->TransformPoint({0, 0, 0});
-  Vector3 x = t->TransformPoint({1, 0, 0});
-  Vector3 y = t->TransformPoint({0, 1, 0});
-  return {{o.x, o.y}, {x.x - o.x, x.y - o.y}, {y.x - o.x, y.y - o.y}};
+  // The world matrix restricted to the z = 0 plane: world = R (S * local) + P.
+  Vector3 p = t->position(), s = t->lossyScale();
+  Quaternion r = t->rotation();
+  Vector3 x = r.Rotate({s.x, 0, 0}), y = r.Rotate({0, s.y, 0});
+  return {{p.x, p.y}, {x.x, x.y}, {y.x, y.y}};
 }
 
 bool Collider2D::Participates() const {

@@ -80,16 +80,29 @@ void PhysicsWorld::PhysicsStep() {
     c->box_ = detail::ShapeBounds(c->shape_.paths, c->shape_.center, c->shape_.radius);
     entries_.push_back({c, c->box_, c->attachedRigidbody(), c->sceneObject(), c->id()});
   }
-  std::sort(entries_.begin(), entries_.end(), [](const Entry& x, const Entry& y) {
-    return x.box.min.x != y.box.min.x ? x.box.min.x < y.box.min.x : x.id < y.id;
-  });
+  // Sweep along the axis where the boxes spread the most: a racing field stands in
+  // lanes, where a sweep on x would compare every car of a lane with the rest of it.
+  // The pairs found are the same either way; they are sorted by ids below.
+  double mean[2] = {0, 0}, square[2] = {0, 0};
+  for (auto& e : entries_) {
+    Vector2 c = e.box.center();
+    mean[0] += c.x, mean[1] += c.y, square[0] += double(c.x) * c.x, square[1] += double(c.y) * c.y;
+  }
+  const bool alongY = square[1] - mean[1] * mean[1] / std::max<double>(1, double(entries_.size())) >
+                      square[0] - mean[0] * mean[0] / std::max<double>(1, double(entries_.size()));
+  auto lo = [alongY](const Entry& e) { return alongY ? e.box.min.y : e.box.min.x; };
+  auto hi = [alongY](const Entry& e) { return alongY ? e.box.max.y : e.box.max.x; };
+  auto crossLo = [alongY](const Entry& e) { return alongY ? e.box.min.x : e.box.min.y; };
+  auto crossHi = [alongY](const Entry& e) { return alongY ? e.box.max.x : e.box.max.y; };
+  std::sort(entries_.begin(), entries_.end(),
+            [&](const Entry& x, const Entry& y) { return lo(x) != lo(y) ? lo(x) < lo(y) : x.id < y.id; });
 
   found_.clear();
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& p = entries_[i];
-    for (size_t j = i + 1; j < entries_.size() && entries_[j].box.min.x <= p.box.max.x; ++j) {
+    for (size_t j = i + 1; j < entries_.size() && lo(entries_[j]) <= hi(p); ++j) {
       const Entry& q = entries_[j];
-      if (q.box.min.y > p.box.max.y || p.box.min.y > q.box.max.y) continue;
+      if (crossLo(q) > crossHi(p) || crossLo(p) > crossHi(q)) continue;
       if (p.object == q.object || (p.body && p.body == q.body)) continue;
       bool trigger = p.collider->isTrigger() || q.collider->isTrigger();
       if (!p.body && !q.body && !trigger) continue;

@@ -3,7 +3,8 @@
 //
 // PhysicsStep() runs after the FixedUpdate pass of every fixed step (and directly
 // in tests): pending body moves are applied, world shapes are rebuilt, pairs are
-// found (sort and sweep on x, then an exact shape test), and contacts that began
+// found (sort and sweep along the axis of widest spread, then an exact shape
+// test), and contacts that began
 // since the last step are reported on both sides, lower collider id first, pairs in
 // (lower id, higher id) order; then trigger pairs that parted report trigger-exit
 // the same way.
