@@ -196,6 +196,13 @@ void SwipeGestureRecognizer::Process(const std::vector<Touch>& touches, float) {
 
 // ---- dispatcher -------------------------------------------------------------------
 
+GestureDispatcher::~GestureDispatcher() {
+  for (auto& r : recognizers_) {
+    r->dispatcher_ = nullptr;
+    r->tracked_.clear();
+  }
+}
+
 GestureDispatcher& GestureDispatcher::Shared() { return Engine::Get().gestures(); }
 
 bool GestureDispatcher::Exists() {

@@ -171,6 +171,11 @@ class SwipeGestureRecognizer final : public GestureRecognizer {
 
 class GestureDispatcher {
  public:
+  GestureDispatcher() = default;
+  ~GestureDispatcher();  // recognizers still held elsewhere are let go
+  GestureDispatcher(const GestureDispatcher&) = delete;
+  GestureDispatcher& operator=(const GestureDispatcher&) = delete;
+
   // The running engine's shared dispatcher, created on first use.
   static GestureDispatcher& Shared();
   static bool Exists();
