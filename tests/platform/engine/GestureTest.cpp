@@ -8,6 +8,7 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/input/Gestures.h"
+#include "platform/engine/input/InputScript.h"
 
 using namespace engine;
 
@@ -209,4 +210,22 @@ TEST_F(GestureFixture, InjectedUpdatesReachTheHandlerAndTheDispatcherIsShared) {
   EXPECT_EQ(scale->state(), GestureRecognizerState::Executing);
   GestureDispatcher::Shared().Remove(scale.get());
   EXPECT_TRUE(GestureDispatcher::Shared().recognizers().empty());
+}
+
+TEST_F(GestureFixture, AReplayedScriptPinchesAndTaps) {
+  auto scale = Add<ScaleGestureRecognizer>();
+  auto tap = Add<TapGestureRecognizer>();
+  (void)tap;
+  input().SetScript(std::make_unique<InputScript>(InputScript::Parse(R"({ "touches": [
+      { "frame": 1, "finger": 0, "phase": "began", "position": [900, 500] },
+      { "frame": 1, "finger": 1, "phase": "began", "position": [1000, 500] },
+      { "frame": 2, "finger": 1, "phase": "moved", "position": [1020, 500] },
+      { "frame": 3, "finger": 1, "phase": "moved", "position": [1060, 500] },
+      { "frame": 4, "finger": 0, "phase": "ended", "position": [900, 500] },
+      { "frame": 4, "finger": 1, "phase": "ended", "position": [1060, 500] },
+      { "frame": 6, "finger": 0, "phase": "began", "position": [10, 10] },
+      { "frame": 7, "finger": 0, "phase": "ended", "position": [10, 10] } ] })")));
+  for (int i = 0; i < 8; ++i) Frame();
+  EXPECT_EQ(States(), (std::vector<std::string>{"scale Began", "scale Executing", "scale Ended", "tap Ended"}));
+  EXPECT_NE(log[1].find("m1.33333"), std::string::npos) << log[1];  // 160 / 120
 }
