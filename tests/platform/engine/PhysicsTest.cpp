@@ -51,22 +51,22 @@ struct PhysicsFixture : ::testing::Test {
   std::vector<std::string> log;  // outlives the engine, whose teardown may still report
   Engine engine;
 
-  SceneObject* Make(const std::string& name, const Body& spec) {
+  SceneObject* Make(const std::string& name, const Body& desc) {
     SceneObject* parent = nullptr;
-    if (spec.flipped) {
+    if (desc.flipped) {
       parent = engine.CreateSceneObject(name + "-parent");
       parent->transform()->setLocalEulerAngles({180, 0, 0});
     }
     SceneObject* o = engine.CreateSceneObject(name, parent);
-    o->transform()->setPosition({spec.position.x, spec.position.y, 0});
-    if (spec.body) o->AddComponent<Rigidbody2D>();
+    o->transform()->setPosition({desc.position.x, desc.position.y, 0});
+    if (desc.body) o->AddComponent<Rigidbody2D>();
     auto* box = o->AddComponent<BoxCollider2D>();
-    box->setSize(spec.size);
-    box->setOffset(spec.offset);
-    box->setIsTrigger(spec.trigger);
-    box->setEnabled(spec.enabled);
+    box->setSize(desc.size);
+    box->setOffset(desc.offset);
+    box->setIsTrigger(desc.trigger);
+    box->setEnabled(desc.enabled);
     o->AddComponent<Recorder>(&log);
-    if (!spec.active) o->SetActive(false);
+    if (!desc.active) o->SetActive(false);
     return o;
   }
   Recorder* RecorderOf(SceneObject* o) { return o->GetComponent<Recorder>(); }
