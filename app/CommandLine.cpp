@@ -34,6 +34,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                   "Also write one every N frames, numbered, beside the --screenshot file")
       ->check(CLI::PositiveNumber)
       ->needs(screenshot);
+  run->add_option("--input", args.input, "Touch script (JSON) replayed during the run, see the README")
+      ->check(CLI::ExistingFile);
 
   ParsedCommandLine out;
   try {

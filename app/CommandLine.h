@@ -1,6 +1,6 @@
 #pragma once
 // The tessaro command line:
-//   tessaro run --root DIR [--frames N | --seconds S] [--fps F] [--channel N]
+//   tessaro run --root DIR [--frames N | --seconds S] [--fps F] [--channel N] [--input FILE]
 //               [--log-level info|warning|error] [--log-wall-time]
 //               [--screenshot PATH [--screenshot-every N]]
 //   tessaro --help | --version
@@ -22,6 +22,7 @@ struct RunArguments {
   engine::ConsoleOptions log;   // what the console prints, and its clock
   std::optional<std::string> screenshot;  // PNG of the main camera after the last frame
   std::optional<int> screenshotEvery;     // and one every N frames beside it
+  std::optional<std::string> input;  // touch script replayed during the run
 };
 
 struct ParsedCommandLine {

@@ -18,6 +18,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneTree.h"
+#include "platform/engine/input/InputScript.h"
 #include "resources/LuaBindings.h"
 #include "resources/Registration.h"
 #include "services/LuaBindings.h"
@@ -98,6 +99,14 @@ int RunRoot(const RunArguments& args) {
   RegisterComponents();
   RegisterLuaBindings();
   engine::Engine engine(root.info);
+  if (args.input) {
+    try {
+      engine.input().SetScript(std::make_unique<engine::InputScript>(engine::InputScript::Load(*args.input)));
+    } catch (const engine::InputScriptError& e) {
+      engine::Log::Errorf("tessaro: {}", e.what());
+      return 2;
+    }
+  }
   // Off Android nothing reports a channel; the command line stands in for the SDK.
   if (args.channel) SDKManager::currentChannel = Tessaro::SdkIndexOfChannel(*args.channel);
 

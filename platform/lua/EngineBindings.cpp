@@ -6,7 +6,9 @@
 
 #include "platform/engine/assets/AssetBundle.h"
 #include "platform/engine/assets/Assets.h"
+#include "platform/engine/physics/Collider2D.h"
 #include "platform/engine/physics/Collision.h"
+#include "platform/engine/physics/Collision2D.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/SceneObject.h"
@@ -47,6 +49,22 @@ void BindEngine(State& state) {
   Class<engine::Collision>(state, "engine.Collision")
       .Property("other", [](const engine::Collision& c) { return c.other.get(); })
       .Property("point", [](const engine::Collision& c) { return c.point; });
+  // 2D contacts reach the scripts as event values: the other collider and the record.
+  Class<engine::Collider2D, engine::Component>(state, "engine.Collider2D")
+      .Property("isTrigger", [](const engine::Collider2D& c) { return c.isTrigger(); })
+      .Property("offset", [](const engine::Collider2D& c) { return c.offset(); })
+      .Method("OverlapPoint", [](const engine::Collider2D& c, engine::Vector2 p) { return c.OverlapPoint(p); });
+  Class<engine::BoxCollider2D, engine::Collider2D>(state, "engine.BoxCollider2D")
+      .Property("size", [](const engine::BoxCollider2D& c) { return c.size(); });
+  Class<engine::Collision2D>(state, "engine.Collision2D")
+      .Property("collider", [](const engine::Collision2D& c) { return c.collider.get(); })
+      .Property("sceneObject", [](const engine::Collision2D& c) { return c.gameObject.get(); })
+      .Property("contactCount", [](const engine::Collision2D& c) { return c.contactCount(); })
+      .Method("GetContact", [](const engine::Collision2D& c, int index) {
+        if (index < 0 || index >= c.contactCount())
+          throw std::out_of_range("GetContact: no contact " + std::to_string(index));
+        return c.contacts[static_cast<size_t>(index)].point;
+      });
 }
 
 void RegisterEngineLuaBindings() { BindingList::Instance().Add("engine", &BindEngine); }

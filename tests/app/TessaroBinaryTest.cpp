@@ -224,6 +224,20 @@ TEST(TessaroBinaryTest, CtrlCEndsTheRunAndASecondOneEndsItAtOnce) {
     EXPECT_EQ(run.Wait(5s), 130) << run.output();
     EXPECT_NE(run.output().find("tessaro: stopped at once\n"), std::string::npos) << run.output();
   }
+TEST(TessaroBinaryTest, InputScriptIsReplayedOrRefusedWithItsFault) {
+  testsupport::TempDir root;
+  root.Write("touches.json", R"({"touches": [
+      {"frame": 2, "phase": "began", "position": [960, 540]},
+      {"time": 0.1, "phase": "ended", "position": [960, 540]}]})");
+  root.Write("bad.json", R"({"touches": [{"frame": 2, "phase": "down", "position": [1, 2]}]})");
+  auto good = RunTessaro("run --root '" + root.str() + "' --frames 10 --input '" + root.str() + "/touches.json'");
+  EXPECT_EQ(good.exitCode, 0) << good.output;
+  auto bad = RunTessaro("run --root '" + root.str() + "' --frames 10 --input '" + root.str() + "/bad.json'");
+  EXPECT_EQ(bad.exitCode, 2) << bad.output;
+  EXPECT_TRUE(Has(bad, "bad.json: input script: entry 0: \"phase\" must be one of")) << bad.output;
+  auto missing = RunTessaro("run --root '" + root.str() + "' --frames 1 --input '" + root.str() + "/none.json'");
+  EXPECT_EQ(missing.exitCode, 2) << missing.output;
+  EXPECT_TRUE(Has(missing, "--input")) << missing.output;
 }
 
 TEST(TessaroBinaryTest, HelpAndVersion) {

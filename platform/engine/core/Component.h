@@ -15,6 +15,8 @@ namespace engine {
 class SceneObject;
 class Transform;
 class AssetResolver;
+class Collider2D;
+struct Collision2D;
 
 class Component : public Object {
  public:
@@ -45,6 +47,15 @@ class Component : public Object {
   virtual void OnApplicationFocus(bool hasFocus) {}
   virtual void OnApplicationPause(bool paused) {}
   virtual void OnApplicationQuit() {}
+
+  // 2D contacts, raised by the physics step on the components of a collider's
+  // object. A collision record is fresh for each side of each contact and may be
+  // kept after the call.
+  virtual void OnCollisionEnter2D(const std::shared_ptr<const Collision2D>& collision) {}
+  virtual void OnTriggerEnter2D(Collider2D* other) {}
+  virtual void OnTriggerExit2D(Collider2D* other) {}
+  // A press (pointer down) on a collider of this component's object.
+  virtual void OnMouseDown() {}
 
   // A message sent by operation name (the engine's send-message); true when this
   // component has an operation of that name.

@@ -66,7 +66,8 @@ void Engine::Tick(float deltaSeconds) {
   time_.time += scaled;
   time_.smoothDeltaTime = time_.frameCount == 1 ? scaled : time_.smoothDeltaTime * 0.8f + scaled * 0.2f;
 
-  input_.BeginFrame();
+  input_.BeginFrame(time_.frameCount, time_.unscaledTime);
+  if (gestures_) gestures_->Process(input_.touches(), deltaSeconds);
   RunHooks(FramePhase::BeginFrame);
   RunStarts();
 
@@ -78,6 +79,7 @@ void Engine::Tick(float deltaSeconds) {
     time_.inFixedTimeStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
     RunPhase(&Component::FixedUpdate, "FixedUpdate");
+    physics_.PhysicsStep();
     RunHooks(FramePhase::FixedStep);
     time_.inFixedTimeStep = false;
     time_.deltaTime = scaled;
@@ -155,7 +157,15 @@ void Engine::RunPhase(void (Component::*hook)(), std::string_view name) {
   for (size_t i = 0; i < count; ++i) {
     Component* c = listed_[i];
     if (!c || !c->started_) continue;
-    Guard(*c, name, [c, hook] { (c->*hook)(); });
+    // The guard written out: this loop runs for every listed component several
+    // times a frame, and a std::function per call would cost an allocation.
+    try {
+      (c->*hook)();
+    } catch (const std::exception& e) {
+      Log::Errorf("Exception in {}.{}: {}", c->className(), name, e.what());
+    } catch (...) {
+      Log::Errorf("Exception in {}.{}", c->className(), name);
+    }
   }
 }
 
@@ -198,9 +208,13 @@ void Engine::Wake(Component& c) {
 void Engine::Enable(Component& c) {
   if (c.enableDelivered_ || c.destroyed()) return;
   c.enableDelivered_ = true;
-  c.slot_ = static_cast<int>(listed_.size());
-  listed_.push_back(&c);
-  if (!c.started_) pendingStart_.push_back(&c);
+  // A transform has no per-frame work: it is not listed, so idle nodes cost nothing
+  // per frame.
+  if (!dynamic_cast<Transform*>(&c)) {
+    c.slot_ = static_cast<int>(listed_.size());
+    listed_.push_back(&c);
+    if (!c.started_) pendingStart_.push_back(&c);
+  }
   Guard(c, "OnEnable", [&c] { c.OnEnable(); });
 }
 
@@ -283,6 +297,28 @@ SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* paren
   return AddToScene(std::move(copy), parent);
 }
 
+SceneObject* Engine::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                                 SceneObject* parent) {
+  auto copy = CloneTree(original);
+  copy->setName(original.name() + "(Clone)");
+  SceneObject* raw = copy.get();
+  // Placed before it enters the scene, so its components wake where it stands.
+  if (parent && parent->inScene()) {
+    Transform* p = parent->transform();
+    raw->transform()->setLocalPosition(p->InverseTransformPoint(position));
+    raw->transform()->setLocalRotation(p->rotation().inverse() * rotation);
+  } else {
+    raw->transform()->setLocalPosition(position);
+    raw->transform()->setLocalRotation(rotation);
+  }
+  return AddToScene(std::move(copy), parent);
+}
+
+GestureDispatcher& Engine::gestures() {
+  if (!gestures_) gestures_ = std::make_unique<GestureDispatcher>();
+  return *gestures_;
+}
+
 void Engine::Reparent(SceneObject& object, SceneObject* newParent) {
   bool before = object.activeInHierarchy();
   std::unique_ptr<SceneObject> owned;
@@ -339,6 +375,19 @@ SceneObject* Engine::Find(std::string_view nameOrPath) const {
     parts.push_back(nameOrPath.substr(start, slash == std::string_view::npos ? slash : slash - start));
     if (slash == std::string_view::npos) break;
     start = slash + 1;
+  }
+  if (rooted) {
+    // Only the named branch is walked, so a root lookup costs the number of roots.
+    auto descend = [&](auto& self, SceneObject& at, size_t depth) -> SceneObject* {
+      if (!at.activeSelf() || at.name() != parts[depth]) return nullptr;
+      if (depth + 1 == parts.size()) return &at;
+      for (auto& child : at.children())
+        if (auto* hit = self(self, *child, depth + 1)) return hit;
+      return nullptr;
+    };
+    for (auto& root : roots_)
+      if (auto* hit = descend(descend, *root, 0)) return hit;
+    return nullptr;
   }
   auto matches = [&](SceneObject& o) {
     const SceneObject* at = &o;

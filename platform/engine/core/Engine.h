@@ -1,8 +1,9 @@
 #pragma once
 // The headless engine: owns the scene, the clocks, the routines and the frame loop.
 //
-// Tick(dt) runs one frame in this order: input; pending Starts; fixed steps (0.02 s by
-// default, with their physics hooks); Update; routines; LateUpdate; the main-thread
+// Tick(dt) runs one frame in this order: input and gestures; pending Starts; fixed
+// steps (0.02 s by default: FixedUpdate, the physics step with its contact callbacks,
+// then the fixed-step hooks); Update; routines; LateUpdate; the main-thread
 // queue; deferred destroys (OnDisable, OnDestroy, then the memory).
 //
 // One engine exists at a time; Engine::Get() reaches it from anywhere on the main
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/engine/core/Application.h"
+#include "platform/engine/input/Gestures.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/core/MainThreadQueue.h"
 #include "platform/engine/core/PlayerPrefs.h"
@@ -24,6 +26,7 @@
 #include "platform/engine/core/Routine.h"
 #include "platform/engine/core/SceneObject.h"
 #include "platform/engine/core/Time.h"
+#include "platform/engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -72,6 +75,10 @@ class Engine {
   Time& time() { return time_; }
   Application& application() { return application_; }
   Input& input() { return input_; }
+  PhysicsWorld& physics() { return physics_; }
+  // The shared gesture dispatcher, created on first use.
+  GestureDispatcher& gestures();
+  GestureDispatcher* gesturesIfAny() const { return gestures_.get(); }
   PlayerPrefs& prefs() { return *prefs_; }
   Random& random() { return random_; }
   RoutineScheduler& routines() { return routines_; }
@@ -88,6 +95,9 @@ class Engine {
   SceneObject* AddToScene(std::unique_ptr<SceneObject> object, SceneObject* parent = nullptr);
   // Clones a template or a live object into the scene.
   SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+  // The clone placed at a world position and rotation.
+  SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                           SceneObject* parent = nullptr);
   const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
   void DontDestroyOnLoad(SceneObject* object);
   // Replaces the scene: every root not kept across loads is destroyed, then the
@@ -162,6 +172,8 @@ class Engine {
   Time time_;
   Application application_;
   Input input_;
+  PhysicsWorld physics_;
+  std::unique_ptr<GestureDispatcher> gestures_;
   std::unique_ptr<PlayerPrefs> prefs_;
   Random random_;
   RoutineScheduler routines_;

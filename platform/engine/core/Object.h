@@ -28,6 +28,9 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   uint64_t id() const { return id_; }
+  // The id as the engine hands it to scripts and animation events: 32 bits, unique
+  // among the objects of a run.
+  int GetInstanceID() const { return static_cast<int>(id_); }
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
 

@@ -129,4 +129,19 @@ void SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
   AdoptChild(std::move(child), children_.size());
 }
 
+std::vector<SceneObject*> SceneObject::Descendants(bool activeOnly) const {
+  std::vector<SceneObject*> out;
+  VisitSubtree(!activeOnly, false, [&](const SceneObject& o) {
+    out.push_back(const_cast<SceneObject*>(&o));
+    return true;
+  });
+  return out;
+}
+
+SceneObject* SceneObject::FindChild(std::string_view name) const {
+  for (auto& child : children_)
+    if (!child->destroyed() && child->name() == name) return child.get();
+  return nullptr;
+}
+
 }  // namespace engine

@@ -73,14 +73,35 @@ class SceneObject final : public Object {
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
   }
+  // First component of T on this object or below it, parents before children
+  // (pre-order); only active objects unless includeInactive. A template (not in the
+  // scene) counts as active.
   template <typename T>
   T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy() && scene_) return nullptr;
-    if (auto* t = GetComponent<T>()) return t;
-    for (auto& child : children_)
-      if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
-    return nullptr;
+    T* found = nullptr;
+    VisitSubtree(includeInactive, true, [&](const SceneObject& o) {
+      found = o.GetComponent<T>();
+      return found == nullptr;
+    });
+    return found;
   }
+  // Every component of T on this object and below it, in pre-order.
+  template <typename T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    VisitSubtree(includeInactive, true, [&](const SceneObject& o) {
+      for (auto& c : o.components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  // Every object below this one (not itself), parents before children; inactive
+  // ones too unless activeOnly.
+  std::vector<SceneObject*> Descendants(bool activeOnly = false) const;
+  // The first direct child of that name, active or not; none without.
+  SceneObject* FindChild(std::string_view name) const;
+
   // By class name (full or short).
   Component* GetComponent(std::string_view className) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -95,6 +116,24 @@ class SceneObject final : public Object {
   explicit SceneObject(std::string name);
 
   Component* Attach(std::unique_ptr<Component> component);
+  // Pre-order walk; visit returns false to stop. Inactive branches are skipped
+  // unless includeInactive.
+  template <typename F>
+  bool VisitSubtree(bool includeInactive, bool includeSelf, F&& visit) const {
+    if (!includeInactive && scene_ && !activeInHierarchy()) return true;
+    return VisitFrom(includeInactive, includeSelf, visit);
+  }
+  template <typename F>
+  bool VisitFrom(bool includeInactive, bool includeSelf, F& visit) const {
+    if (destroyed()) return true;
+    if (includeSelf && !visit(*this)) return false;
+    for (size_t i = 0; i < children_.size(); ++i) {
+      const SceneObject& child = *children_[i];
+      if (!includeInactive && !child.activeSelf_) continue;
+      if (!child.VisitFrom(includeInactive, true, visit)) return false;
+    }
+    return true;
+  }
   void AdoptChild(std::unique_ptr<SceneObject> child, size_t index);
   std::unique_ptr<SceneObject> ReleaseChild(SceneObject* child);
   void SetInScene(Engine& engine);
