@@ -224,8 +224,11 @@ TEST(TessaroBinaryTest, CtrlCEndsTheRunAndASecondOneEndsItAtOnce) {
     EXPECT_EQ(run.Wait(5s), 130) << run.output();
     EXPECT_NE(run.output().find("tessaro: stopped at once\n"), std::string::npos) << run.output();
   }
+}
+
 TEST(TessaroBinaryTest, InputScriptIsReplayedOrRefusedWithItsFault) {
   testsupport::TempDir root;
+  WriteUpdateBundles(root, "function Main() end");
   root.Write("touches.json", R"({"touches": [
       {"frame": 2, "phase": "began", "position": [960, 540]},
       {"time": 0.1, "phase": "ended", "position": [960, 540]}]})");
