@@ -249,17 +249,25 @@ void BindFiles(lua::Class<void>& util) {
   util.StaticProperty("DataPath", &Util::DataPath)
       .Static("FileExists", &Util::FileExists)
       .Static("DirExists", &Util::DirExists)
-      .Static("FileDelete", &Util::FileDelete)
-      .Static("DelDir", &Util::DelDir)
-      .Static("MakePathExist", &Util::MakePathExist)
-      .Static("CopyDir", &Util::CopyDir)
+      // What scripts delete, write and read lies in the application's own folders.
+      .Static("FileDelete", [](std::string path) { Util::FileDelete(Util::ScriptPath("FileDelete: ", path, false)); })
+      .Static("DelDir",
+              [](std::string path, bool recursive) { Util::DelDir(Util::ScriptPath("DelDir: ", path, false), recursive); })
+      .Static("MakePathExist", [](std::string path) { Util::MakePathExist(Util::ScriptPath("MakePathExist: ", path)); })
+      .Static("CopyDir",
+              [](std::string source, std::string target) {
+                Util::CopyDir(Util::ScriptPath("CopyDir: ", source), Util::ScriptPath("CopyDir: ", target));
+              })
       .Static("GetRelativePath", &Util::GetRelativePath)
-      .Static("GetFileText", &Util::GetFileText)
-      .Static("GetFileLength", &Util::GetFileLength)
-      .Static("GetFileContent", &Util::GetFileContent)
+      .Static("GetFileText", [](std::string path) { return Util::GetFileText(Util::ScriptPath("GetFileText: ", path)); })
+      .Static("GetFileLength",
+              [](std::string path) { return Util::GetFileLength(Util::ScriptPath("GetFileLength: ", path)); })
+      .Static("GetFileContent",
+              [](std::string path) { return Util::GetFileContent(Util::ScriptPath("GetFileContent: ", path)); })
       .Static("PrintLogToFile", &Util::PrintLogToFile)
       .Static("md5", &Util::md5)
-      .Static("md5file", &Util::md5file);
+      .Static("md5file",
+              [](std::string path) { return Util::md5file(Util::ScriptPath("md5file() fail, error:", path)); });
 }
 
 void BindValues(lua::Class<void>& util) {

@@ -12,6 +12,7 @@
 
 #include "framework/util/Utf8Text.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
 #include "platform/engine/core/SafePath.h"
 
 namespace Tessaro::Util {
@@ -185,6 +186,17 @@ void PrintLogToFile(std::string_view content, std::string_view fileName) {
     out.put('\n');
   }
   if (!out) Fail("PrintLogToFile", file.string(), std::strerror(errno));
+}
+
+std::string ScriptPath(std::string_view prefix, std::string_view path, bool followLast) {
+  const auto roots = engine::ApplicationFolders(engine::Engine::Get().application().info());
+  try {
+    return engine::ConfineTo(roots, path, followLast).string();
+  } catch (const engine::UnsafePathError& e) {
+    std::string message = std::string(prefix) + e.what();
+    engine::Log::Error(message);
+    throw engine::UnsafePathError(message);
+  }
 }
 
 std::string md5(std::string_view text) {

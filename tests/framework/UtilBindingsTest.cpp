@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "framework/scripthost/LuaHelper.h"
 #include "framework/util/UtilScriptData.h"
 #include "resources/ResourceManager.h"
@@ -12,6 +14,8 @@
 #include "tests/framework/LuaHostFixture.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class UtilBindingsTest : public testsupport::LuaHostTest {
  protected:
@@ -45,6 +49,55 @@ TEST_F(UtilBindingsTest, FilesAndDigests) {
   EXPECT_FALSE(r[8].AsBool());
   EXPECT_TRUE(r[9].AsBool()) << "the error reaches the script with its message";
   EXPECT_FALSE(r[10].AsBool());
+}
+
+// Scripts delete, write and read only inside the application's folders; a path that
+// leaves them, by "..", by an absolute name or through a link, is refused and logged.
+TEST_F(UtilBindingsTest, ScriptFilePathsStayInTheApplicationFolders) {
+  StartedHost();
+  testsupport::TempDir outside;
+  const std::string victim = outside.Write("victim.txt", "keep").string();
+  fs::create_directories(outside.path() / "folder");
+  fs::create_directories(dir.path() / "persistent");
+  fs::create_symlink(victim, dir.path() / "persistent/link");
+  fs::create_symlink(outside.path(), dir.path() / "persistent/out");
+  // climb: the victim's folder reached from the data folder by "..".
+  Run("outside = '" + outside.str() + "' local U = Tessaro.Util "
+      "climb = U.DataPath .. '/' .. string.rep('../', select(2, U.DataPath:gsub('/', ''))) .. outside:sub(2)");
+  const std::vector<std::string> refused{
+      "U.FileDelete(outside .. '/victim.txt')",
+      "U.FileDelete(climb .. '/victim.txt')",
+      "U.FileDelete(U.DataPath .. '/out/victim.txt')",
+      "U.DelDir(outside .. '/folder', true)",
+      "U.DelDir(U.DataPath .. '/out/folder', true)",
+      "U.MakePathExist(outside .. '/made')",
+      "U.CopyDir(U.DataPath, outside .. '/copy')",
+      "U.GetFileText(outside .. '/victim.txt')",
+      "U.GetFileText(U.DataPath .. '/link')",
+      "U.GetFileContent(climb .. '/victim.txt')",
+      "U.GetFileLength(U.DataPath .. '/out/victim.txt')",
+      "U.md5file(U.DataPath .. '/link')",
+  };
+  for (const auto& call : refused) {
+    SCOPED_TRACE(call);
+    engine::LogCapture log;
+    testsupport::StackBalance balance(State());
+    auto r = Run("local U = Tessaro.Util local ok, err = pcall(function() return " + call +
+                 " end) return ok, tostring(err)");
+    EXPECT_FALSE(r[0].AsBool()) << "refused with a script error";
+    EXPECT_NE(r[1].AsString().find("outside the application's folders"), std::string::npos) << r[1].AsString();
+    EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "outside the application's folders"));
+  }
+  EXPECT_EQ(testsupport::ReadFile(victim), "keep");
+  EXPECT_TRUE(fs::is_directory(outside.path() / "folder"));
+  EXPECT_FALSE(fs::exists(outside.path() / "made"));
+  EXPECT_FALSE(fs::exists(outside.path() / "copy"));
+  // A link inside the folders is deleted itself; what it points to stays.
+  Run("Tessaro.Util.FileDelete(Tessaro.Util.DataPath .. '/link') Tessaro.Util.DelDir(Tessaro.Util.DataPath .. '/out', true)");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "persistent/link")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "persistent/out")));
+  EXPECT_EQ(testsupport::ReadFile(victim), "keep");
+  EXPECT_TRUE(fs::is_directory(outside.path() / "folder"));
 }
 
 TEST_F(UtilBindingsTest, ValuesRandomNumbersAndContainers) {
