@@ -61,15 +61,16 @@ std::optional<std::vector<lua::Value>> Results(std::vector<lua::Value> values) {
 }
 
 void BindAppConst(lua::State& state) {
+  // Read-only but for UserId, SocketPort and SocketAddress: a write is a script error.
   lua::Class<void>(state, "Tessaro.AppConst")
-      .Constant("AppName", AppConst::AppName)
-      .Constant("LuaTempDir", AppConst::LuaTempDir)
-      .Constant("UIDir", AppConst::UIDir)
-      .Constant("AppPrefix", AppConst::AppPrefix)
-      .Constant("ExtName", AppConst::ExtName)
-      .Constant("AssetDir", AppConst::AssetDir)
-      .Constant("WebUrl", AppConst::WebUrl)
-      .Constant("ExAssetDir", AppConst::ExAssetDir)
+      .StaticProperty("AppName", [] { return std::string(AppConst::AppName); })
+      .StaticProperty("LuaTempDir", [] { return std::string(AppConst::LuaTempDir); })
+      .StaticProperty("UIDir", [] { return std::string(AppConst::UIDir); })
+      .StaticProperty("AppPrefix", [] { return std::string(AppConst::AppPrefix); })
+      .StaticProperty("ExtName", [] { return std::string(AppConst::ExtName); })
+      .StaticProperty("AssetDir", [] { return std::string(AppConst::AssetDir); })
+      .StaticProperty("WebUrl", [] { return std::string(AppConst::WebUrl); })
+      .StaticProperty("ExAssetDir", [] { return std::string(AppConst::ExAssetDir); })
       .StaticProperty("UserId", [] { return AppConst::UserId; }, [](std::string v) { AppConst::UserId = std::move(v); })
       .StaticProperty("SocketPort", [] { return AppConst::SocketPort; }, [](int v) { AppConst::SocketPort = v; })
       .StaticProperty("SocketAddress", [] { return AppConst::SocketAddress; },

@@ -175,8 +175,10 @@ void PrintLogToFile(std::string_view content, std::string_view fileName) {
       fileName.find("..") != std::string_view::npos)
     throw std::invalid_argument("PrintLogToFile: refused file name \"" + std::string(fileName) +
                                 "\": a plain file name is needed");
-  const std::string folder = DataPath();
-  if (folder.empty()) throw std::runtime_error("PrintLogToFile: there is no persistent data folder");
+  // The application data folder; joined with the platform's separator, so the file
+  // lies in the folder (a backslash would make a sibling file named "data\\name" here).
+  const std::string folder = engine::Engine::Get().application().dataPath();
+  if (folder.empty()) throw std::runtime_error("PrintLogToFile: there is no application data folder");
   std::error_code ec;
   fs::create_directories(folder, ec);
   const fs::path file = fs::path(folder) / std::string(fileName);

@@ -39,7 +39,7 @@ std::string GetFileLength(std::string_view path);
 // there is no such file.
 std::string GetFileContent(std::string_view path);
 
-// Appends content and a line end to a log file in the persistent data folder
+// Appends content and a line end to a log file in the application data folder
 // (created when missing). The name is a plain file name: one with a separator, a
 // ".." or a NUL is refused with an error.
 void PrintLogToFile(std::string_view content, std::string_view fileName);

@@ -190,6 +190,11 @@ AssetBundle* AssetBundle::LoadFromMemory(std::vector<uint8_t> bytes) {
   return AssetBundleSystem::Get().OpenFromMemory(std::move(bytes), "memory");
 }
 
+AssetBundle* AssetBundle::ReplaceFromFile(const std::filesystem::path& path, AssetBundle* old,
+                                         bool unloadAllLoadedObjects, std::string* error) {
+  return AssetBundleSystem::Get().Replace(path, old, unloadAllLoadedObjects, error);
+}
+
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::filesystem::path& path) {
   return AssetBundleSystem::Get().OpenAsync(path);
 }
