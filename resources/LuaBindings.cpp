@@ -91,10 +91,10 @@ void BindResourceManager(lua::State& state) {
                                ScriptCallback<> initOK) { r.Initialize(manifestName, std::move(initOK)); })
       .Property("assetBundleManifest", [](const R& r) { return r.assetBundleManifest(); })
       .Method("LoadABFromFile",
-              [](R& r, std::string url, std::optional<bool> fromPkg) -> std::optional<AssetBundleInfo> {
+              // The live record: its count follows later loads and unloads.
+              [](R& r, std::string url, std::optional<bool> fromPkg) -> std::shared_ptr<AssetBundleInfo> {
                 auto* info = r.LoadABFromFile(url, fromPkg.value_or(false));
-                if (!info) return std::nullopt;
-                return *info;
+                return info ? info->shared_from_this() : nullptr;
               })
       .Method("UnloadAssetBundle", [](R& r, std::string abName,
                                       std::optional<bool> isThorough) { r.UnloadAssetBundle(abName, isThorough.value_or(false)); })

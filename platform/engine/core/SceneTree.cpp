@@ -1,6 +1,7 @@
 #include "platform/engine/core/SceneTree.h"
 
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -48,12 +49,27 @@ void CheckDepth(const nlohmann::json& root) {
   }
 }
 
+// A field of the expected kind, or the fallback (a field of another kind is logged).
+template <typename T>
+T Field(const nlohmann::json& node, const char* key, T fallback, std::string_view owner) {
+  auto it = node.find(key);
+  if (it == node.end()) return fallback;
+  const bool fits = std::is_same_v<T, std::string> ? it->is_string()
+                    : std::is_same_v<T, bool>      ? it->is_boolean()
+                                                   : it->is_number_integer();
+  if (!fits) {
+    Log::Errorf("Scene tree: \"{}\" of {} has the wrong kind of value", key, owner);
+    return fallback;
+  }
+  return it->template get<T>();
+}
+
 // One object of the tree with its own fields and components; no children.
 std::unique_ptr<SceneObject> BuildNode(const nlohmann::json& node, const AssetResolver& assets) {
-  auto object = SceneObject::CreateDetached(node.value("name", std::string("SceneObject")));
-  object->setTag(node.value("tag", std::string("Untagged")));
-  object->setLayer(node.value("layer", 0));
-  if (!node.value("active", true)) object->SetActive(false);
+  auto object = SceneObject::CreateDetached(Field(node, "name", std::string("SceneObject"), "an object"));
+  object->setTag(Field(node, "tag", std::string("Untagged"), object->name()));
+  object->setLayer(Field(node, "layer", 0, object->name()));
+  if (!Field(node, "active", true, object->name())) object->SetActive(false);
 
   Vector3 v;
   auto* t = object->transform();
@@ -63,14 +79,20 @@ std::unique_ptr<SceneObject> BuildNode(const nlohmann::json& node, const AssetRe
 
   if (auto it = node.find("components"); it != node.end() && it->is_array()) {
     for (auto& entry : *it) {
-      std::string type = entry.is_object() ? entry.value("type", std::string()) : std::string();
+      std::string type = entry.is_object() ? Field(entry, "type", std::string(), object->name()) : std::string();
       auto component = ComponentRegistry::Instance().Create(type);
       if (!component) {
         Log::Errorf("Scene tree: unknown component type \"{}\" on {}", type, object->name());
         continue;
       }
-      component->Deserialize(entry, assets);
-      if (!entry.value("enabled", true)) component->setEnabled(false);
+      try {
+        component->Deserialize(entry, assets);
+      } catch (const nlohmann::json::exception& e) {
+        // Fields of the wrong kind: the component is left out, the rest is built.
+        Log::Errorf("Scene tree: component {} on {}: {}", type, object->name(), e.what());
+        continue;
+      }
+      if (!Field(entry, "enabled", true, object->name())) component->setEnabled(false);
       object->AddComponent(std::move(component));
     }
   }

@@ -10,6 +10,7 @@
 
 #include "platform/engine/assets/AssetBundle.h"
 #include "platform/engine/assets/AssetBundleWriter.h"
+#include "platform/engine/core/ComponentRegistry.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneTree.h"
@@ -85,6 +86,35 @@ TEST_F(SceneTreeTest, ChildrenKeepTheirOrderAndPlaceAtEveryLevel) {
   EXPECT_EQ(name(a, 0), "a1");
   EXPECT_EQ(name(a, 1), "a2");
   EXPECT_EQ(name(a->GetChild(1), 0), "a2x");
+}
+
+class Speed : public engine::CloneableComponent<Speed> {
+ public:
+  std::string_view className() const override { return "SceneTreeTest.Speed"; }
+  void Deserialize(const nlohmann::json& fields, const engine::AssetResolver&) override {
+    value = fields.value("value", 0.0f);
+  }
+  float value = 0;
+};
+
+// Fields of the wrong kind are logged and fall back; a component whose own fields
+// do not read is left out. Nothing escapes the build.
+TEST_F(SceneTreeTest, FieldsOfTheWrongKindAreLoggedAndTheRestIsBuilt) {
+  engine::ComponentRegistry::Instance().Register<Speed>("SceneTreeTest.Speed");
+  LogCapture log;
+  ASSERT_TRUE(engine::BuildScene(R"({"objects": [{"name": 2220000000000000000, "tag": [1], "layer": "x",
+      "active": "no", "children": [{"name": "ok", "components": [
+        {"type": "SceneTreeTest.Speed", "value": "fast"}, {"type": 3}, {"type": "SceneTreeTest.Speed", "value": 2}]}]}]})",
+                                 engine::NoAssets{}));
+  auto* root = engine.roots().back().get();
+  EXPECT_EQ(root->name(), "SceneObject");
+  EXPECT_EQ(root->tag(), "Untagged");
+  EXPECT_TRUE(root->activeSelf());
+  auto* ok = root->transform()->GetChild(0)->sceneObject();
+  ASSERT_NE(ok->GetComponent<Speed>(), nullptr);
+  EXPECT_FLOAT_EQ(ok->GetComponent<Speed>()->value, 2);
+  EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "\"name\" of an object has the wrong kind of value"));
+  EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "Scene tree: component SceneTreeTest.Speed on ok: "));
 }
 
 TEST_F(SceneTreeTest, ParseErrorsNameTheLineAndColumn) {
