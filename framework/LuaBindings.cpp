@@ -44,6 +44,7 @@
 #include "net/LuaByteString.h"
 #include "platform/engine/assets/Assets.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/render/Camera.h"
 #include "platform/engine/tween/Tween.h"
 #include "platform/lua/BindingList.h"
 #include "platform/lua/Class.h"
@@ -340,6 +341,10 @@ void BindTweens(lua::State& state, lua::Class<void>& util) {
       .Static("DOScale",
               [](Transform* t, float x, float y, float z, float duration, Update update) {
                 return Util::DOScale(t, x, y, z, duration, OrNone(std::move(update)));
+              })
+      .Static("DOOrthoSize",
+              [](engine::Camera* camera, int endSize, float duration, Update update) {
+                return Util::DOOrthoSize(camera, endSize, duration, OrNone(std::move(update)));
               })
       .Static("DOKill", &Util::DOKill)
       .Static("DOComplete", &Util::DOComplete);

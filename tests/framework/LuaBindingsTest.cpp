@@ -46,7 +46,7 @@ TEST_F(LuaBindingsTest, EveryScriptFacingMemberIsThereUnderItsName) {
         "Random", "Uid", "GetTime", "ListString", "ListStringToList", "NewStringDict", "NewIntDict",
         "GetObjectFromDict", "GetListFromDict", "GetFieldChecker", "Child", "Peer", "ClearChild", "PlatformID",
         "SystemFontName", "Log", "LogWarning", "LogError", "ConvertToUtf8Str", "CheckEnvironment",
-        "CheckRuntimeFile", "ClearMemory", "GetLanguage", "GetjsonFile", "DOMove", "DOShakePosition", "DORotate",
+        "CheckRuntimeFile", "ClearMemory", "GetLanguage", "GetjsonFile", "DOMove", "DOShakePosition", "DORotate", "DOOrthoSize",
         "DOBlendableMoveBy", "DOBlendableRotateBy", "DOScale", "DOKill", "DOComplete"}},
       {"Tessaro.ThreadManager", {"AddEvent"}},
       {"ThreadEvent", {"New"}},

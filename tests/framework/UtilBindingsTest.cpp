@@ -11,6 +11,7 @@
 #include "platform/engine/assets/AssetBundleWriter.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/engine/render/Camera.h"
 #include "tests/framework/LuaHostFixture.h"
 
 namespace {
@@ -216,6 +217,19 @@ TEST_F(UtilBindingsTest, TextAssetsReachTheScriptFunctionsAndTweensComeBackAsHan
   ASSERT_TRUE(killed && killed->size() == 1);
   EXPECT_EQ((*killed)[0].AsNumber(), 1);
   EXPECT_FALSE(state.DoString("return pcall(Tessaro.Util.DOMove, nil, 1, 2, 3, 1)", "test")[0].AsBool());
+
+  // The camera's orthographic size, on the engine's tween runner, with the update
+  // callback on every step.
+  auto* camera = Engine().CreateSceneObject("camera")->AddComponent<engine::Camera>();
+  camera->setOrthographicSize(5);
+  Run("zooms = 0 function zoom(camera) Tessaro.Util.DOOrthoSize(camera, 9, 2, function() zooms = zooms + 1 end) end");
+  ASSERT_TRUE(state.CallByName("zoom", camera));
+  Tick(50);  // one second of frames
+  EXPECT_NEAR(camera->orthographicSize(), 7, 0.1);
+  Tick(60);
+  EXPECT_FLOAT_EQ(camera->orthographicSize(), 9);
+  EXPECT_GE(Run("return zooms")[0].AsNumber(), 50);
+  EXPECT_FALSE(state.DoString("return pcall(Tessaro.Util.DOOrthoSize, nil, 1, 1)", "test")[0].AsBool());
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ class Camera final : public CloneableComponent<Camera> {
   int pixelWidth() const;
   int pixelHeight() const;
 
+  // Half the view's height in world units when it projects orthographically.
+  float orthographicSize() const { return orthographicSize_; }
+  void setOrthographicSize(float size) { orthographicSize_ = size; }
+
   float depth() const { return depth_; }
   void setDepth(float depth) { depth_ = depth; }
   Color backgroundColor() const { return backgroundColor_; }
@@ -48,6 +52,7 @@ class Camera final : public CloneableComponent<Camera> {
   Ref<RenderTexture> targetTexture_;
   Rect rect_{0, 0, 1, 1};
   float depth_ = 0;
+  float orthographicSize_ = 5;
   Color backgroundColor_{0.19f, 0.3f, 0.47f, 0};
 };
 
