@@ -99,7 +99,10 @@ void BindResourceManager(lua::State& state) {
       .Method("UnloadAssetBundle", [](R& r, std::string abName,
                                       std::optional<bool> isThorough) { r.UnloadAssetBundle(abName, isThorough.value_or(false)); })
       // LoadPrefab(uri, func(obj)), LoadPrefab(abName, assetName, func(bundle, objects, url)),
-      // LoadPrefab(abName, assetNames, func(bundle, objects)).
+      // LoadPrefab(abName, assetNames, func(bundle, objects)). The host's form with names
+      // and a native callback takes the same arguments from a script (a table and a
+      // function), so a script's function is the script callback: never called for a
+      // bundle that failed.
       .Method("LoadPrefab",
               [](R& r, std::string uri, std::function<void(engine::SceneObject*)> func) {
                 r.LoadPrefab(uri, std::move(func));

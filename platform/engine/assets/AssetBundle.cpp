@@ -145,7 +145,7 @@ std::unique_ptr<AssetBundle> AssetBundle::Parse(std::span<const uint8_t> bytes, 
   nlohmann::json json;
   try {
     json = nlohmann::json::parse(descriptor->second.begin(), descriptor->second.end());
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // syntax, or a number out of range
     return fail(std::string("bundle.json: ") + e.what());
   }
   if (!json.is_object()) return fail("bundle.json is not a JSON object");

@@ -110,7 +110,7 @@ nlohmann::json ParseSceneJson(std::string_view text) {
   };
   try {
     return nlohmann::json::parse(text, limit);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // syntax, or a number out of range
     throw SceneTreeError(e.what());
   }
 }

@@ -121,6 +121,9 @@ TEST_F(SceneTreeTest, ParseErrorsNameTheLineAndColumn) {
   LogCapture log;
   EXPECT_FALSE(engine::BuildScene("{\"objects\": [\n  {\"name\": \"a\"},\n  {\"name\" \"b\"}\n]}", engine::NoAssets{}));
   EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "line 3, column 13")) << log.Entries().front().text;
+  // A number too large for any value is refused the same way, not thrown.
+  EXPECT_FALSE(engine::BuildScene("9e9999", engine::NoAssets{}));
+  EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "number overflow"));
   // Nesting too deep for any tree is refused while parsing, with the same words.
   EXPECT_THROW(
       {
