@@ -129,7 +129,10 @@ void PelloClient::ConnectServer(std::string host, int port, bool useDefaultCheck
 
 int PelloClient::SendClientCall(int eventCode, const ByteString& bytes) {
   if (!NetIsConnect()) return -1;
-  if (!bytes.HasArray()) throw std::invalid_argument("SendClientCall: the byte string has no array");
+  if (!bytes.HasArray()) {  // nil from a script: nothing to send
+    engine::Log::Error("SendClientCall: the byte string has no array; nothing is sent");
+    return -1;
+  }
   return WriteMessage(eventCode, bytes.bytes(), false);
 }
 

@@ -91,15 +91,18 @@ void BindResourceManager(lua::State& state) {
                                ScriptCallback<> initOK) { r.Initialize(manifestName, std::move(initOK)); })
       .Property("assetBundleManifest", [](const R& r) { return r.assetBundleManifest(); })
       .Method("LoadABFromFile",
-              [](R& r, std::string url, std::optional<bool> fromPkg) -> std::optional<AssetBundleInfo> {
+              // The live record: its count follows later loads and unloads.
+              [](R& r, std::string url, std::optional<bool> fromPkg) -> std::shared_ptr<AssetBundleInfo> {
                 auto* info = r.LoadABFromFile(url, fromPkg.value_or(false));
-                if (!info) return std::nullopt;
-                return *info;
+                return info ? info->shared_from_this() : nullptr;
               })
       .Method("UnloadAssetBundle", [](R& r, std::string abName,
                                       std::optional<bool> isThorough) { r.UnloadAssetBundle(abName, isThorough.value_or(false)); })
       // LoadPrefab(uri, func(obj)), LoadPrefab(abName, assetName, func(bundle, objects, url)),
-      // LoadPrefab(abName, assetNames, func(bundle, objects)).
+      // LoadPrefab(abName, assetNames, func(bundle, objects)). The host's form with names
+      // and a native callback takes the same arguments from a script (a table and a
+      // function), so a script's function is the script callback: never called for a
+      // bundle that failed.
       .Method("LoadPrefab",
               [](R& r, std::string uri, std::function<void(engine::SceneObject*)> func) {
                 r.LoadPrefab(uri, std::move(func));

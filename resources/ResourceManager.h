@@ -74,7 +74,7 @@ class ResourceManager : public Manager {
 
   // The records, for the host and tests.
   const std::vector<std::string>& allManifest() const { return core_.registry().allManifest(); }
-  const std::map<std::string, AssetBundleInfo>& loadedAssetBundles() const { return core_.registry().loaded(); }
+  const std::map<std::string, std::shared_ptr<AssetBundleInfo>>& loadedAssetBundles() const { return core_.registry().loaded(); }
   const std::map<std::string, std::vector<std::string>>& dependencies() const {
     return core_.registry().dependencies();
   }

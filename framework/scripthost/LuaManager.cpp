@@ -309,8 +309,7 @@ void LuaManager::Close() {
 
 void LuaManager::ReLoadBundle(std::string_view bundleName, bool fromPkg) {
   state();
-  loader->RemoveBundle(bundleName);
-  loader->AddBundle(bundleName, fromPkg);
+  loader->ReloadBundle(bundleName, fromPkg);
 }
 
 void LuaManager::UnloadAllAssetBundles() {

@@ -100,7 +100,9 @@ class LuaManager : public Manager {
 
   void LuaGC();
 
-  // loader.RemoveBundle(bundleName), then loader.AddBundle(bundleName, fromPkg).
+  // Opens the bundle again (file name folded to lower case like its key) and only
+  // then releases the old one; a file that opens nothing is logged and the old
+  // bundle stays.
   void ReLoadBundle(std::string_view bundleName, bool fromPkg);
   // Unloads every open asset bundle through the engine, keeping what was loaded from
   // them, and empties the loader's bundle map.

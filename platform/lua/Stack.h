@@ -347,10 +347,19 @@ struct Stack<std::optional<T>> {
 
 template <typename T, typename A>
 struct Stack<std::vector<T, A>> {
+  // An empty object slot goes in as false, so the table has no holes and # counts
+  // every slot.
   static void Push(lua_State* L, const std::vector<T, A>& list) {
     lua_createtable(L, static_cast<int>(list.size()), 0);
     int i = 1;
     for (const auto& item : list) {
+      if constexpr (std::is_pointer_v<T>) {
+        if (!item) {
+          lua_pushboolean(L, 0);
+          lua_rawseti(L, -2, i++);
+          continue;
+        }
+      }
       Stack<T>::Push(L, item);
       lua_rawseti(L, -2, i++);
     }
@@ -363,6 +372,13 @@ struct Stack<std::vector<T, A>> {
     list.reserve(size);
     for (int i = 1; i <= size; ++i) {
       lua_rawgeti(L, idx, i);
+      if constexpr (std::is_pointer_v<T>) {
+        if (lua_type(L, -1) == LUA_TBOOLEAN && !lua_toboolean(L, -1)) {  // an empty slot
+          list.push_back(nullptr);
+          lua_pop(L, 1);
+          continue;
+        }
+      }
       try {
         list.push_back(Stack<T>::Get(L, -1));
       } catch (const TypeError& e) {

@@ -252,4 +252,18 @@ TEST(TessaroBinaryTest, HelpAndVersion) {
   EXPECT_TRUE(Has(help, "--root")) << help.output;
 }
 
+// A scene file nested far too deep ends the run with a message and code 1, not a crash.
+TEST(TessaroBinaryTest, ADeeplyNestedSceneEndsWithAnErrorCode) {
+  testsupport::TempDir root;
+  std::string tree;
+  for (int i = 0; i < 30'000; ++i) tree += "{\"name\":\"n\",\"children\":[";
+  tree += "{}";
+  for (int i = 0; i < 30'000; ++i) tree += "]}";
+  root.Write("scene.json", "{\"objects\":[" + tree + "]}");
+  auto r = RunTessaro("run --root '" + root.str() + "' --frames 1");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_TRUE(Has(r, "deeper than 1000 levels")) << r.output;
+  EXPECT_TRUE(Has(r, "scene.json")) << r.output;
+}
+
 }  // namespace
