@@ -50,10 +50,6 @@ class Camera final : public CloneableComponent<Camera> {
   int pixelHeight() const;
   float aspect() const;
 
-  // Half the view's height in world units when it projects orthographically.
-  float orthographicSize() const { return orthographicSize_; }
-  void setOrthographicSize(float size) { orthographicSize_ = size; }
-
   float depth() const { return depth_; }
   void setDepth(float depth) { depth_ = depth; }
   Color backgroundColor() const { return backgroundColor_; }
@@ -113,7 +109,6 @@ class Camera final : public CloneableComponent<Camera> {
   int cullingMask_ = -1;
   int renderCount_ = 0;
   float depth_ = 0;
-  float orthographicSize_ = 5;
   Color backgroundColor_{0.19f, 0.3f, 0.47f, 0};
 };
 
