@@ -39,7 +39,7 @@
 #include <utility>
 
 #include "platform/lua/ScriptCallback.h"
-#include "platform/lua/Stack.h"
+#include "platform/lua/Call.h"
 #include "platform/lua/State.h"
 #include "platform/lua/Value.h"
 

@@ -24,7 +24,7 @@
 #include "platform/lua/ByteArray.h"
 #include "platform/lua/Error.h"
 #include "platform/lua/Ref.h"
-#include "platform/lua/Stack.h"
+#include "platform/lua/Call.h"
 
 namespace lua {
 

@@ -14,7 +14,7 @@
 #include "platform/engine/core/Object.h"
 #include "platform/lua/Loader.h"
 #include "platform/lua/Ref.h"
-#include "platform/lua/Stack.h"
+#include "platform/lua/Call.h"
 
 namespace lua::detail {
 
