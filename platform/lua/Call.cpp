@@ -3,7 +3,10 @@
 #include <cxxabi.h>
 #include <fmt/format.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/lua/detail/Core.h"
 
@@ -56,9 +59,10 @@ void FunctionInfo::Add(std::unique_ptr<Overload> overload) {
     if (existing->signature == overload->signature)
       throw Error(fmt::format("'{}' is bound twice with the same parameters", name));
   overloads.push_back(std::move(overload));
+  only = overloads.size() == 1 ? overloads.front().get() : nullptr;
 }
 
-const Overload& FunctionInfo::Select(lua_State* L, int nargs) const {
+const Overload& FunctionInfo::Resolve(lua_State* L, int nargs) const {
   if (overloads.size() == 1) {
     const Overload& o = *overloads[0];
     if (nargs < o.minArgs || nargs > o.maxArgs)
@@ -116,37 +120,6 @@ void PushArgError(lua_State* L, const FunctionInfo& fn, int index, const char* m
   PushHostError(L, fmt::format("bad argument #{} to '{}' ({})", index, fn.name, message).c_str());
 }
 
-// Restores the running thread seen by host code, even when a Lua error unwinds.
-class CurrentThread {
- public:
-  CurrentThread(Life& life, lua_State* L) : life_(life), previous_(life.current) { life_.current = L; }
-  ~CurrentThread() { life_.current = previous_; }
-  CurrentThread(const CurrentThread&) = delete;
-  CurrentThread& operator=(const CurrentThread&) = delete;
-
- private:
-  Life& life_;
-  lua_State* previous_;
-};
-
-int DispatchGuarded(lua_State* L, const FunctionInfo& fn) {
-  CurrentThread current(*fn.life, L);
-  try {
-    return fn.Select(L, lua_gettop(L)).Call(L);
-  } catch (const ArgError& e) {
-    PushArgError(L, fn, e.index, e.what());
-  } catch (const BadSelf& e) {
-    PushHostError(L, fmt::format("'{}' called on a destroyed {}", fn.name, e.className).c_str());
-  } catch (const ScriptError& e) {
-    lua_pushlstring(L, e.message().data(), e.message().size());
-  } catch (const std::exception& e) {
-    PushHostError(L, e.what());
-  } catch (...) {
-    if (IsForeignException()) throw;
-    PushHostError(L, fmt::format("unknown host exception in '{}'", fn.name).c_str());
-  }
-  return -1;
-}
 
 int DestroyFunctionInfo(lua_State* L) {
   static_cast<FunctionInfo*>(lua_touserdata(L, 1))->~FunctionInfo();
@@ -157,33 +130,64 @@ const char kOwnedFunctionMeta = 0;
 
 }  // namespace
 
-int Dispatch(lua_State* L) {
-  auto* fn = static_cast<const FunctionInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
-  int results = DispatchGuarded(L, *fn);
-  // Every C++ frame of the call has ended here.
-  if (results < 0) return lua_error(L);
-  return results;
-}
-
-void PushFunction(lua_State* L, FunctionInfo* function, int classMetatable) {
-  lua_pushlightuserdata(L, function);
-  if (classMetatable == LUA_NOREF) {
-    lua_pushcclosure(L, &Dispatch, 1);
-  } else {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, classMetatable);
-    lua_pushcclosure(L, &Dispatch, 2);
+void PushCaught(lua_State* L, const FunctionInfo* fn) {
+  std::string_view name = fn ? std::string_view(fn->name) : std::string_view();
+  try {
+    throw;
+  } catch (const ArgError& e) {
+    if (fn)
+      PushArgError(L, *fn, e.index, e.what());
+    else
+      PushHostError(L, e.what());
+  } catch (const BadSelf& e) {
+    PushHostError(L, fmt::format("'{}' called on a destroyed {}", name, e.className).c_str());
+  } catch (const ScriptError& e) {
+    // Already carries the script's position; pass the text on as it is.
+    lua_pushlstring(L, e.message().data(), e.message().size());
+  } catch (const std::exception& e) {
+    PushHostError(L, e.what());
+  } catch (...) {
+    PushHostError(L, fn ? fmt::format("unknown host exception in '{}'", name).c_str() : "unknown host exception");
   }
 }
 
-void* QuickSelf(lua_State* L, const void* typeKey) {
-  if (!lua_getmetatable(L, 1)) return nullptr;
-  // Only the layer's boxes have this metatable, so the userdata is a Box.
-  bool ours = lua_rawequal(L, -1, lua_upvalueindex(2));
-  lua_pop(L, 1);
-  if (!ours) return nullptr;
-  const auto* box = static_cast<const Box*>(lua_touserdata(L, 1));
-  if (box->cls->typeKey != typeKey || (box->cls->engine && !box->engineRef)) return nullptr;
-  return box->object;
+bool StackChecked() {
+#ifdef TESSARO_LUA_STACK_CHECK
+  return true;
+#else
+  return false;
+#endif
+}
+
+void StackUnbalanced(lua_State* L, const FunctionInfo& fn, int nargs, int results) {
+  // A trait or callee that leaves a value behind (or takes one) shifts what every
+  // caller up the stack reads: stop where it happened.
+  std::fprintf(stderr, "lua: '%s' left the stack unbalanced: %d values on it after %d arguments and %d results\n",
+               fn.name.c_str(), lua_gettop(L), nargs, results);
+  std::fflush(stderr);
+  std::abort();
+}
+
+int Dispatch(lua_State* L) {
+  const auto& fn = *static_cast<const FunctionInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+  int nargs = lua_gettop(L);
+  return RunBound(L, fn, [&] {
+    const Overload& o = fn.Select(L, nargs);
+    int results = o.Call(L);
+    CheckBalance(L, fn, o, nargs, results);
+    return results;
+  });
+}
+
+void PushFunction(lua_State* L, FunctionInfo* function, int classMetatable) {
+  lua_CFunction entry = function->only ? function->only->entry : &Dispatch;
+  lua_pushlightuserdata(L, function);
+  if (classMetatable == LUA_NOREF) {
+    lua_pushcclosure(L, entry, 1);
+  } else {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, classMetatable);
+    lua_pushcclosure(L, entry, 2);
+  }
 }
 
 void PushOwnedFunction(lua_State* L, std::unique_ptr<FunctionInfo> function) {
@@ -201,7 +205,8 @@ void PushOwnedFunction(lua_State* L, std::unique_ptr<FunctionInfo> function) {
     lua_rawset(L, LUA_REGISTRYINDEX);
   }
   lua_setmetatable(L, -2);
-  lua_pushcclosure(L, &Dispatch, 1);
+  const Overload* only = static_cast<const FunctionInfo*>(block)->only;
+  lua_pushcclosure(L, only ? only->entry : &Dispatch, 1);
 }
 
 }  // namespace detail

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/lua/Error.h"
+#include "platform/lua/Ref.h"
 #include "platform/lua/Stack.h"
 
 namespace lua {
@@ -23,8 +24,21 @@ namespace lua {
 
 namespace detail {
 
-struct Life;
 Life* LifePtrOf(lua_State* L);
+
+struct ClassInfo;
+
+// The userdata of a bound object. Only the layer makes them, each with the
+// metatable of its class.
+struct Box {
+  const ClassInfo* cls = nullptr;
+  const void* typeKey = nullptr;           // cls's, read by bound methods without a lookup
+  bool engine = false;                     // cls's: an engine object
+  void* object = nullptr;                  // as cls's class (engine: while it lives)
+  engine::Ref<engine::Object> engineRef;  // engine objects
+  std::shared_ptr<void> owner;             // host objects
+  const void* identity = nullptr;          // host objects: their key in the object cache
+};
 
 // A bad argument: reported as "bad argument #n to 'name' (message)".
 class ArgError : public TypeError {
@@ -42,9 +56,15 @@ class Overload {
   // Reads the arguments, calls, pushes the results; returns their count. Throws.
   virtual int Call(lua_State* L) const = 0;
 
+  // The C function of a Lua function with this overload alone: the call without
+  // resolution or a virtual call (see CallOnly).
+  lua_CFunction entry = nullptr;
   int minArgs = 0;
   int maxArgs = 0;
   const void* signature = nullptr;  // same key for the same parameter types
+  // Written against the C API: it may leave values below its results, as any
+  // lua_CFunction may, so only the count of its results is checked.
+  bool raw = false;
 };
 
 // A Lua function made of overloads, with the name its errors report.
@@ -52,20 +72,112 @@ struct FunctionInfo {
   std::string name;
   Life* life = nullptr;
   std::vector<std::unique_ptr<Overload>> overloads;
+  const Overload* only = nullptr;  // the overload while there is just one
 
   void Add(std::unique_ptr<Overload> overload);  // throws on a second same signature
-  const Overload& Select(lua_State* L, int nargs) const;
+  // A name with one overload skips resolution: only its argument count is checked.
+  const Overload& Select(lua_State* L, int nargs) const {
+    if (only && nargs >= only->minArgs && nargs <= only->maxArgs) return *only;
+    return Resolve(L, nargs);
+  }
+  const Overload& Resolve(lua_State* L, int nargs) const;  // throws when none fits
 };
 
-// The lua_CFunction of every bound function; upvalue 1 holds its FunctionInfo.
+// The one catch ladder of the layer. Inside a catch (...) block of a C function,
+// for a host exception (callers let a Lua error pass first: IsForeignException),
+// leaves its message on the stack for lua_error, which runs once every C++ frame
+// has ended. `function` names the bound function in messages (null: none).
+void PushCaught(lua_State* L, const FunctionInfo* function);
+bool IsForeignException();  // a Lua error unwinding through C++ (not ours to catch)
+
+// Whether bound calls check their stack balance (every build but Release ones):
+// a call whose stack top is not its arguments plus its results aborts.
+bool StackChecked();
+
+// The lua_CFunction of every bound function with several overloads (and the
+// fallback of CallOnly); upvalue 1 holds its FunctionInfo.
 int Dispatch(lua_State* L);
 // A closure over a FunctionInfo that something else owns (the state's class data).
 // A member's closure also holds the metatable of its class (upvalue 2): a method
 // called on an object of exactly that class finds its object at once.
 void PushFunction(lua_State* L, FunctionInfo* function, int classMetatable = LUA_NOREF);
+
+// Aborts the program with what a bound call left on the stack (see StackChecked).
+[[noreturn]] void StackUnbalanced(lua_State* L, const FunctionInfo& fn, int nargs, int results);
+
+// Restores the running thread seen by host code, even when a Lua error unwinds.
+class CurrentThread {
+ public:
+  CurrentThread(Life& life, lua_State* L) : life_(life), previous_(life.current) { life_.current = L; }
+  ~CurrentThread() { life_.current = previous_; }
+  CurrentThread(const CurrentThread&) = delete;
+  CurrentThread& operator=(const CurrentThread&) = delete;
+
+ private:
+  Life& life_;
+  lua_State* previous_;
+};
+
+// The boundary of every bound call: `call()` reads, calls and pushes; a host
+// exception becomes a Lua error raised once every C++ frame of the call has ended.
+template <typename C>
+inline int RunBound(lua_State* L, const FunctionInfo& fn, C&& call) {
+  int results;
+  {
+    CurrentThread current(*fn.life, L);
+    try {
+      results = call();
+    } catch (...) {
+      if (IsForeignException()) throw;
+      PushCaught(L, &fn);
+      results = -1;
+    }
+  }
+  if (results < 0) return lua_error(L);
+  return results;
+}
+
+// In checked builds, after a call of `o`: the stack holds the arguments and then
+// the results. A C API function may leave values below its results, as any
+// lua_CFunction may: only its count of results must be there.
+inline void CheckBalance([[maybe_unused]] lua_State* L, [[maybe_unused]] const FunctionInfo& fn,
+                         [[maybe_unused]] const Overload& o, [[maybe_unused]] int nargs,
+                         [[maybe_unused]] int results) {
+#ifdef TESSARO_LUA_STACK_CHECK
+  int top = lua_gettop(L);
+  if (o.raw ? results > top : top != nargs + results) StackUnbalanced(L, fn, nargs, results);
+#endif
+}
+
 // The object of the method being called when it is of exactly the class whose
 // metatable the closure holds (and alive); null otherwise.
-void* QuickSelf(lua_State* L, const void* typeKey);
+inline void* QuickSelf(lua_State* L, const void* typeKey) {
+  if (!lua_getmetatable(L, 1)) return nullptr;
+  // Only the layer's boxes have this metatable, so the userdata is a Box.
+  bool ours = lua_rawequal(L, -1, lua_upvalueindex(2));
+  lua_settop(L, -2);
+  if (!ours) return nullptr;
+  const auto* box = static_cast<const Box*>(lua_touserdata(L, 1));
+  if (box->typeKey != typeKey || (box->engine && !box->engineRef)) return nullptr;
+  return box->object;
+}
+
+// The C function of a bound function with one overload, of type O: the argument
+// count is its only check before the call. Once another overload joins the name,
+// or for a call with the wrong count, Dispatch takes over (and reports).
+template <typename O>
+int CallOnly(lua_State* L) {
+  const auto& fn = *static_cast<const FunctionInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+  const Overload* only = fn.only;
+  int nargs = lua_gettop(L);
+  if (!only || nargs < only->minArgs || nargs > only->maxArgs) return Dispatch(L);
+  return RunBound(L, fn, [&] {
+    int results = static_cast<const O*>(only)->Invoke(L);
+    CheckBalance(L, fn, *only, nargs, results);
+    return results;
+  });
+}
+
 // A closure that owns its FunctionInfo; the collector frees it.
 void PushOwnedFunction(lua_State* L, std::unique_ptr<FunctionInfo> function);
 
@@ -83,7 +195,7 @@ struct Param {
   static constexpr bool kRest = std::is_same_v<D, VarArgs>;
   using Holder = std::conditional_t<kByPointer, D*, D>;
 
-  static Holder Read(lua_State* L, int idx) {
+  [[gnu::always_inline]] static Holder Read(lua_State* L, int idx) {
     if constexpr (kRest) {
       D rest;  // dependent, so the call is checked only where VarArgs is complete
       ReadVarArgs(L, idx, rest);
@@ -117,7 +229,7 @@ decltype(auto) PassArg(typename Param<A>::Holder& held) {
 }
 
 template <typename A>
-typename Param<A>::Holder ReadArg(lua_State* L, int idx) {
+[[gnu::always_inline]] inline typename Param<A>::Holder ReadArg(lua_State* L, int idx) {
   try {
     return Param<A>::Read(L, idx);
   } catch (const ArgError&) {
@@ -132,7 +244,7 @@ typename Param<A>::Holder ReadArg(lua_State* L, int idx) {
 [[noreturn]] void ThrowBadSelf(lua_State* L, const void* typeKey, bool destroyed);
 
 template <typename A>
-typename Param<A>::Holder ReadSelf(lua_State* L) {
+[[gnu::always_inline]] inline typename Param<A>::Holder ReadSelf(lua_State* L) {
   using D = std::remove_cvref_t<std::remove_pointer_t<std::remove_cvref_t<A>>>;
   if (void* object = QuickSelf(L, KeyOf<D>())) return static_cast<D*>(object);
   BoundLookup found;
@@ -228,14 +340,16 @@ class BoundOverload<F, kSelf, R, std::tuple<A...>> final : public Overload {
     minArgs = required;
     maxArgs = (count > 0 && rest[count - 1]) ? INT_MAX : count;
     signature = KeyOf<SignatureKey<kSelf, std::remove_cvref_t<A>...>>();
+    entry = &CallOnly<BoundOverload>;
   }
 
   int Fit(lua_State* L, int nargs) const override { return FitAll(L, nargs, std::index_sequence_for<A...>{}); }
-  int Call(lua_State* L) const override { return CallWith(L, std::index_sequence_for<A...>{}); }
+  int Call(lua_State* L) const override { return Invoke(L); }
+  int Invoke(lua_State* L) const { return CallWith(L, std::index_sequence_for<A...>{}); }
 
  private:
   template <size_t I, typename P>
-  static typename Param<P>::Holder ReadOne(lua_State* L) {
+  [[gnu::always_inline]] static typename Param<P>::Holder ReadOne(lua_State* L) {
     if constexpr (kSelf && I == 0)
       return ReadSelf<P>(L);
     else
@@ -289,10 +403,13 @@ class RawOverload final : public Overload {
  public:
   explicit RawOverload(F f) : f_(std::move(f)) {
     maxArgs = INT_MAX;
+    raw = true;
     signature = KeyOf<RawOverload>();
+    entry = &CallOnly<RawOverload>;
   }
   int Fit(lua_State*, int) const override { return fit::Converts; }
-  int Call(lua_State* L) const override { return f_(L); }
+  int Call(lua_State* L) const override { return Invoke(L); }
+  int Invoke(lua_State* L) const { return f_(L); }
 
  private:
   mutable F f_;
@@ -329,7 +446,7 @@ void PushCallable(lua_State* L, std::string name, F f) {
   auto info = std::make_unique<FunctionInfo>();
   info->name = std::move(name);
   info->life = LifePtrOf(L);
-  info->overloads.push_back(MakeOverload<false>(std::move(f)));
+  info->Add(MakeOverload<false>(std::move(f)));
   PushOwnedFunction(L, std::move(info));
 }
 
