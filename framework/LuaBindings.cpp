@@ -70,19 +70,18 @@ void BindAppConst(lua::State& state) {
       .Constant("AssetDir", AppConst::AssetDir)
       .Constant("WebUrl", AppConst::WebUrl)
       .Constant("ExAssetDir", AppConst::ExAssetDir)
-      .StaticProperty("UserId", [] { return AppConst::UserId; }, [](std::string v) { AppConst::UserId = std::move(v); })
-      .StaticProperty("SocketPort", [] { return AppConst::SocketPort; }, [](int v) { AppConst::SocketPort = v; })
-      .StaticProperty("SocketAddress", [] { return AppConst::SocketAddress; },
-                      [](std::string v) { AppConst::SocketAddress = std::move(v); })
-      .StaticProperty("DebugMode", [] { return AppConst::DebugMode; })
-      .StaticProperty("UpdateMode", [] { return AppConst::UpdateMode; })
-      .StaticProperty("LuaByteMode", [] { return AppConst::LuaByteMode; })
-      .StaticProperty("LuaBundleMode", [] { return AppConst::LuaBundleMode; })
-      .StaticProperty("LoadSceneByBundle", [] { return AppConst::LoadSceneByBundle; })
-      .StaticProperty("IsArbResource", [] { return AppConst::IsArbResource; })
-      .StaticProperty("IsEditModel", [] { return AppConst::IsEditModel; })
-      .StaticProperty("IsRtl", [] { return AppConst::IsRtl; })
-      .StaticProperty("AppVersion", [] { return AppConst::AppVersion; })
+      .StaticProperty("UserId", &AppConst::UserId)
+      .StaticProperty("SocketPort", &AppConst::SocketPort)
+      .StaticProperty("SocketAddress", &AppConst::SocketAddress)
+      .StaticProperty("DebugMode", &AppConst::DebugMode)
+      .StaticProperty("UpdateMode", &AppConst::UpdateMode)
+      .StaticProperty("LuaByteMode", &AppConst::LuaByteMode)
+      .StaticProperty("LuaBundleMode", &AppConst::LuaBundleMode)
+      .StaticProperty("LoadSceneByBundle", &AppConst::LoadSceneByBundle)
+      .StaticProperty("IsArbResource", &AppConst::IsArbResource)
+      .StaticProperty("IsEditModel", &AppConst::IsEditModel)
+      .StaticProperty("IsRtl", &AppConst::IsRtl)
+      .StaticProperty("AppVersion", &AppConst::AppVersion)
       .StaticProperty("FrameworkRoot", &AppConst::FrameworkRoot)
       .StaticProperty("ResourcesRoot", &AppConst::ResourcesRoot)
       .StaticProperty("getDeviceUUID", &AppConst::getDeviceUUID)
@@ -480,19 +479,6 @@ std::shared_ptr<TimerInfo> NewTimerInfo(std::string className, lua::Value target
 }  // namespace
 
 void BindPoolsPanelsTimersSound(lua::State& state) {
-  lua::Class<engine::AudioClip, engine::Object>(state, "engine.AudioClip")
-    .Property("length", &engine::AudioClip::length)
-      .Property("channels", &engine::AudioClip::channels)
-      .Property("frequency", &engine::AudioClip::frequency);
-
-  lua::Class<engine::AudioSource, engine::Component>(state, "engine.AudioSource")
-      .Property("clip", &engine::AudioSource::clip, &engine::AudioSource::setClip)
-      .Property("loop", &engine::AudioSource::loop, &engine::AudioSource::setLoop)
-      .Property("volume", &engine::AudioSource::volume, &engine::AudioSource::setVolume)
-      .Property("isPlaying", &engine::AudioSource::isPlaying)
-      .Method("Play", &engine::AudioSource::Play)
-      .Method("Stop", &engine::AudioSource::Stop);
-
   // The pool itself offers scripts nothing beyond being handed back and forth.
   lua::Class<SceneObjectPool>(state, "Tessaro.SceneObjectPool");
 

@@ -320,3 +320,21 @@ void AddEnum(lua_State* L, ClassInfo* cls, std::string_view name) {
 }
 
 }  // namespace lua::detail
+
+namespace lua {
+
+bool HasProperty(lua_State* L, int idx, std::string_view name) {
+  const detail::Box* box = detail::ToBox(L, idx);
+  if (!box) return false;
+  bool found = false;
+  for (const detail::ClassInfo* cls = box->cls; cls && !found; cls = cls->base) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->getters);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_rawget(L, -2);
+    found = !lua_isnil(L, -1);
+    lua_pop(L, 2);
+  }
+  return found;
+}
+
+}  // namespace lua

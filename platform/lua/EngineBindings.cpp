@@ -2,6 +2,7 @@
 
 #include "platform/engine/assets/AssetBundle.h"
 #include "platform/engine/assets/Assets.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/Collision.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Engine.h"
@@ -32,6 +33,17 @@ void BindEngine(State& state) {
   Class<engine::AssetBundleManifest, engine::Object>(state, "engine.AssetBundleManifest")
       .Method("GetAllAssetBundles", &engine::AssetBundleManifest::GetAllAssetBundles)
       .Method("GetAllDependencies", &engine::AssetBundleManifest::GetAllDependencies);
+  Class<engine::AudioClip, engine::Object>(state, "engine.AudioClip")
+      .Property("length", &engine::AudioClip::length)
+      .Property("channels", &engine::AudioClip::channels)
+      .Property("frequency", &engine::AudioClip::frequency);
+  Class<engine::AudioSource, engine::Component>(state, "engine.AudioSource")
+      .Property("clip", &engine::AudioSource::clip, &engine::AudioSource::setClip)
+      .Property("loop", &engine::AudioSource::loop, &engine::AudioSource::setLoop)
+      .Property("volume", &engine::AudioSource::volume, &engine::AudioSource::setVolume)
+      .Property("isPlaying", &engine::AudioSource::isPlaying)
+      .Method("Play", &engine::AudioSource::Play)
+      .Method("Stop", &engine::AudioSource::Stop);
   // The scripts end the run when they are done: the frame loop stops after this frame.
   Class<void>(state, "engine.Application").Static("Quit", [] { engine::Engine::Get().application().Quit(); });
   Class<engine::Collision>(state, "engine.Collision")
