@@ -139,7 +139,8 @@ NamedCall::NamedCall(Life& life, std::string_view dottedName, int nargs)
     : life_(life), L_(life.Current()), restore_(L_) {
   life_.DrainPending();
   if (!lua_checkstack(L_, nargs + 6)) throw Error("Lua stack overflow");
-  handler_ = PushTraceback(L_, *life_.core);
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, life_.core->traceback);
+  handler_ = restore_.top() + 1;
   // Plain tables answer with raw reads; anything with metamethods on the way is
   // walked in protected mode, where an __index may raise.
   int type = RawWalk(L_, dottedName);
