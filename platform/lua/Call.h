@@ -1,7 +1,9 @@
 #pragma once
 // Host callables as Lua functions: how a bound callable reads its arguments and
 // pushes its results, how a name with several overloads picks one, and the one
-// dispatch function (with the error boundary) every bound function runs through.
+// boundary every bound call runs through (RunBound: the catch ladder, and the
+// stack-balance check of checked builds). A name with one overload calls it
+// directly (CallOnly); Dispatch resolves among several.
 
 #include <lua.hpp>
 
