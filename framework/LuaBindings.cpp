@@ -72,10 +72,9 @@ void BindAppConst(lua::State& state) {
       .StaticProperty("AssetDir", [] { return std::string(AppConst::AssetDir); })
       .StaticProperty("WebUrl", [] { return std::string(AppConst::WebUrl); })
       .StaticProperty("ExAssetDir", [] { return std::string(AppConst::ExAssetDir); })
-      .StaticProperty("UserId", [] { return AppConst::UserId; }, [](std::string v) { AppConst::UserId = std::move(v); })
-      .StaticProperty("SocketPort", [] { return AppConst::SocketPort; }, [](int v) { AppConst::SocketPort = v; })
-      .StaticProperty("SocketAddress", [] { return AppConst::SocketAddress; },
-                      [](std::string v) { AppConst::SocketAddress = std::move(v); })
+      .StaticProperty("UserId", &AppConst::UserId)
+      .StaticProperty("SocketPort", &AppConst::SocketPort)
+      .StaticProperty("SocketAddress", &AppConst::SocketAddress)
       .StaticProperty("DebugMode", [] { return AppConst::DebugMode; })
       .StaticProperty("UpdateMode", [] { return AppConst::UpdateMode; })
       .StaticProperty("LuaByteMode", [] { return AppConst::LuaByteMode; })
@@ -494,19 +493,6 @@ std::shared_ptr<TimerInfo> NewTimerInfo(std::string className, lua::Value target
 }  // namespace
 
 void BindPoolsPanelsTimersSound(lua::State& state) {
-  lua::Class<engine::AudioClip, engine::Object>(state, "engine.AudioClip")
-    .Property("length", &engine::AudioClip::length)
-      .Property("channels", &engine::AudioClip::channels)
-      .Property("frequency", &engine::AudioClip::frequency);
-
-  lua::Class<engine::AudioSource, engine::Component>(state, "engine.AudioSource")
-      .Property("clip", &engine::AudioSource::clip, &engine::AudioSource::setClip)
-      .Property("loop", &engine::AudioSource::loop, &engine::AudioSource::setLoop)
-      .Property("volume", &engine::AudioSource::volume, &engine::AudioSource::setVolume)
-      .Property("isPlaying", &engine::AudioSource::isPlaying)
-      .Method("Play", &engine::AudioSource::Play)
-      .Method("Stop", &engine::AudioSource::Stop);
-
   // The pool itself offers scripts nothing beyond being handed back and forth.
   lua::Class<SceneObjectPool>(state, "Tessaro.SceneObjectPool");
 

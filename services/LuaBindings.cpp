@@ -10,12 +10,9 @@ namespace Tessaro {
 
 void BindServices(lua::State& state) {
   lua::Class<SDKManager, engine::Component>(state, "SDKManager")
-      .StaticProperty("currentChannel", [] { return SDKManager::currentChannel; },
-                      [](int channel) { SDKManager::currentChannel = channel; })
-      .StaticProperty("accountChannel", [] { return SDKManager::accountChannel; },
-                      [](std::string name) { SDKManager::accountChannel = std::move(name); })
-      .StaticProperty("moneyChannel", [] { return SDKManager::moneyChannel; },
-                      [](std::string name) { SDKManager::moneyChannel = std::move(name); })
+      .StaticProperty("currentChannel", &SDKManager::currentChannel)
+      .StaticProperty("accountChannel", &SDKManager::accountChannel)
+      .StaticProperty("moneyChannel", &SDKManager::moneyChannel)
       .Method("DoGameEvent", &SDKManager::DoGameEvent)
       .Method("GetDeveiceUUID", &SDKManager::GetDeveiceUUID)
       .Method("GetDeveiceNotchScreenHeight", &SDKManager::GetDeveiceNotchScreenHeight)
