@@ -6,7 +6,7 @@
 #include "net/Dbg.h"
 #include "net/Event.h"
 #include "net/Gzip.h"
-#include "net/IoThread.h"
+#include "net/detail/IoThread.h"
 #include "net/IsIPv6.h"
 #include "net/SendFrame.h"
 #include "platform/engine/core/Log.h"
@@ -111,7 +111,7 @@ void PelloClient::ConnectServer(std::string host, int port, bool useDefaultCheck
   options.readSize = MAX_READ;
   options.connectTimeout = settings_.connectTimeout;
   net::ConnectionListener& listener = *this;
-  auto connection = std::make_shared<net::GameConnection>(io_->context(), listener, options, generation);
+  auto connection = std::make_shared<net::GameConnection>(*io_, listener, options, generation);
   try {
     if (port < 0 || port > 65535) throw std::out_of_range("port " + std::to_string(port) + " is out of range");
     connection->Open(ipv6);

@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <variant>
 
-#include "framework/scripthost/CallMethod.h"
 #include "net/Event.h"
 #include "net/LuaByteString.h"
 #include "net/PelloClient.h"
+#include "net/ScriptCall.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 
@@ -51,7 +51,7 @@ void clientPelloApp::OnDestroy() {
   engine::Log::Info("clientapp::OnDestroy(): end");
 }
 
-void clientPelloApp::onResourceInitFinish() { Tessaro::Util::CallMethod("PelloClientLua", "Init"); }
+void clientPelloApp::onResourceInitFinish() { net::CallScript("PelloClientLua", "Init"); }
 
 void clientPelloApp::onConnectStatus(bool bSuccess) { brocast_.Call(kOnConnectStatus, bSuccess); }
 

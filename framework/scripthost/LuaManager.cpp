@@ -7,6 +7,7 @@
 
 #include "core/AppConst.h"
 #include "framework/startup/GameManager.h"
+#include "framework/scripthost/CallMethod.h"
 #include "platform/lua/BindingList.h"
 #include "framework/scripthost/LuaLoader.h"
 #include "framework/scripthost/LuaLog.h"
@@ -64,7 +65,10 @@ std::string AbsoluteEntries(std::string_view path) {
 
 }  // namespace
 
-LuaManager::LuaManager() = default;
+LuaManager::LuaManager() {
+  // The libraries below the framework reach the scripts through the facade's manager.
+  ScriptHost::InstallLookup([]() -> ScriptHost* { return Util::LuaManagerWithState(); });
+}
 LuaManager::~LuaManager() = default;
 
 void LuaManager::Awake() {
