@@ -3,11 +3,12 @@
 namespace net {
 
 GameConnection::GameConnection(IoThread& io, ConnectionListener& listener, ConnectionOptions options,
-                               std::uint64_t generation)
+                               std::uint64_t generation, std::shared_ptr<PacketBatchPool> batches)
     : TcpConnection(io, TcpOptions{options.connectTimeout, options.backlogPoll}),
       listener_(listener),
       generation_(generation),
-      reassembler_(options.maxBodyLength, options.readSize) {}
+      reassembler_(options.maxBodyLength, options.readSize),
+      batches_(std::move(batches)) {}
 
 // The listener reports the connection before the first read is started, so the
 // status always reaches the scripts ahead of the first packet.
@@ -18,11 +19,11 @@ void GameConnection::OnConnectFailed(const std::string& error) { listener_.OnCon
 std::span<std::uint8_t> GameConnection::ReadSpace() { return reassembler_.WritableSpace(); }
 
 void GameConnection::OnRead(std::size_t n) {
-  auto error = reassembler_.Commit(n, packets_);
-  if (!packets_.empty()) {
-    listener_.OnPackets(*this, packets_);
-    packets_.clear();
-  }
+  if (!batch_) batch_ = batches_->Take();
+  // Packets before a malformed frame are handed over ahead of the failure.
+  auto error = reassembler_.Commit(n, *batch_);
+  if (!batch_->empty()) listener_.OnPackets(*this, batch_);
+  if (batch_) batch_->Clear();
   if (error) EndRead(false, error->message);
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 // One connection to the game server: the connection core with its own receive
-// reassembler. What it reads is cut into packets and handed to its listener, read
-// by read; it pauses reading while the listener says the packets handed over wait
-// in too large numbers.
+// reassembler. What it reads is cut into packets and handed to its listener as
+// one batch per read; it pauses reading while the listener says the packets
+// handed over wait in too large numbers.
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "net/PacketBatch.h"
 #include "net/PacketReassembler.h"
 #include "net/TcpConnection.h"
 
@@ -24,8 +25,8 @@ class ConnectionListener {
   // without reading.
   virtual bool OnConnectionUp(GameConnection& connection) = 0;
   virtual void OnConnectFailed(GameConnection& connection, const std::string& error) = 0;
-  // Packets cut from one read, in order; the listener may move from them.
-  virtual void OnPackets(GameConnection& connection, std::vector<Packet>& packets) = 0;
+  // The packets cut from one read, in order; the listener may take the batch.
+  virtual void OnPackets(GameConnection& connection, PacketBatchPtr& packets) = 0;
   // The stream ended, a read failed or a frame was malformed. The connection is closed.
   virtual void OnReadFailed(GameConnection& connection, const std::string& reason) = 0;
   virtual void OnWriteFailed(GameConnection& connection, const std::string& error) = 0;
@@ -45,7 +46,9 @@ struct ConnectionOptions {
 
 class GameConnection final : public TcpConnection {
  public:
-  GameConnection(IoThread& io, ConnectionListener& listener, ConnectionOptions options, std::uint64_t generation);
+  // Batches come from `batches`.
+  GameConnection(IoThread& io, ConnectionListener& listener, ConnectionOptions options, std::uint64_t generation,
+                 std::shared_ptr<PacketBatchPool> batches);
 
   std::uint64_t generation() const { return generation_; }
 
@@ -61,7 +64,8 @@ class GameConnection final : public TcpConnection {
   ConnectionListener& listener_;
   std::uint64_t generation_;
   PacketReassembler reassembler_;
-  std::vector<Packet> packets_;
+  std::shared_ptr<PacketBatchPool> batches_;
+  PacketBatchPtr batch_;
 };
 
 }  // namespace net

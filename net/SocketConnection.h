@@ -17,20 +17,20 @@ namespace net {
 
 class SocketConnection;
 
-// What a connection reports, on the completion thread.
+// What a connection reports, on the completion thread: a received body, the
+// connection up (before the first read), and its ends.
 class SocketListener {
  public:
-  virtual ~SocketListener() = default;
-  // Connected; called before the first read is started.
-  virtual void OnSocketConnected(SocketConnection& connection) = 0;
-  virtual void OnSocketConnectFailed(SocketConnection& connection, const std::string& error) = 0;
-  // One received body. An exception thrown here ends the connection as an
-  // Exception with its text.
+  // An exception thrown here ends the connection as an Exception with its text.
   virtual void OnSocketMessage(SocketConnection& connection, std::span<const std::uint8_t> body) = 0;
-  // The stream ended (Disconnect) or a read failed (Exception). The connection is closed.
+  virtual void OnSocketConnected(SocketConnection& connection) = 0;
+  // The connection is closed in each of these: the connect failed; the stream
+  // ended (Disconnect) or a read failed (Exception); a write failed.
+  virtual void OnSocketConnectFailed(SocketConnection& connection, const std::string& error) = 0;
   virtual void OnSocketDisconnected(SocketConnection& connection, DisType type, const std::string& message) = 0;
-  // A write failed. The connection is closed.
   virtual void OnSocketWriteFailed(SocketConnection& connection, const std::string& error) = 0;
+
+  virtual ~SocketListener() = default;
 };
 
 class SocketConnection final : public TcpConnection {

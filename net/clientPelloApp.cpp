@@ -59,6 +59,14 @@ void clientPelloApp::onEventBackFromServer(int eventid, int netCall, const Pello
   brocast_.Call(kOnNetPacket, eventid, netCall, result);
 }
 
+void clientPelloApp::OnPacket(std::int16_t eventType, std::int32_t netCall, std::span<const std::uint8_t> payload) {
+  brocast_.Call(kOnNetPacket, int{eventType}, int{netCall}, std::as_bytes(payload));
+}
+
+Pello::PacketHandler* clientPelloApp::ResolvePacketOperation(std::string_view operation) {
+  return operation == "onEventBackFromServer" ? this : nullptr;
+}
+
 Pello::EventHandler clientPelloApp::ResolveEventOperation(std::string_view operation) {
   if (operation == "onResourceInitFinish") return Pello::BindOperation(this, &clientPelloApp::onResourceInitFinish);
   if (operation == "onConnectStatus") return Pello::BindOperation(this, &clientPelloApp::onConnectStatus);
