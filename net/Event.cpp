@@ -27,6 +27,10 @@ struct Side {
   std::vector<EventObj> doing;  // held back by a pause; new fires go behind them
   std::size_t queuedBytes = 0;  // byte-string payload of `fired` and `doing`
   std::size_t queuedExtra = 0;  // deliveries of packet batches there, beyond one each
+  // What waits, published after each change under the lock so that producers
+  // and the drain can look without taking it.
+  std::atomic<std::size_t> pendingCount{0};
+  std::atomic<std::size_t> pendingBytes{0};
   // Bumped by clearFiredEvents so a drain in progress drops what it still holds.
   std::atomic<std::uint64_t> clearGeneration{0};
   std::atomic<bool> draining{false};
@@ -37,14 +41,20 @@ struct Side {
 };
 
 struct Bus {
-  Side out{"fireOut", "processOutEvents", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
-  Side in{"fireIn", "processInEvents", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  Side out{"fireOut", "processOutEvents", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  Side in{"fireIn", "processInEvents", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   std::atomic<bool> isPauseOut{false};
 };
 
 Bus& TheBus() {
   static Bus bus;
   return bus;
+}
+
+// Caller holds the lock.
+void PublishLocked(Side& side) {
+  side.pendingCount.store(side.fired.size() + side.doing.size() + side.queuedExtra, std::memory_order_release);
+  side.pendingBytes.store(side.queuedBytes, std::memory_order_release);
 }
 
 Side& SideOf(Event::Direction d) { return d == Event::Direction::Out ? TheBus().out : TheBus().in; }
@@ -130,6 +140,7 @@ void QueueLocked(Side& side, const HandlerList& list, EventArgs&& args) {
       side.fired.push_back(EventObj{.info = list[i].get(), .args = args});
     }
   }
+  PublishLocked(side);
 }
 
 void Fire(Side& side, std::string_view name, EventArgs&& args) {
@@ -199,6 +210,9 @@ void CountHeldPackets(Side& side, const EventObj& delivery) {
 }
 
 void Process(Side& side, bool honourPause) {
+  // Most drains find nothing: they take no lock then, and keep out of the
+  // socket thread's way.
+  if (side.pendingCount.load(std::memory_order_acquire) == 0) return;
   if (side.draining.exchange(true, std::memory_order_acquire)) return;
   struct Done {
     Side& s;
@@ -220,6 +234,7 @@ void Process(Side& side, bool honourPause) {
       for (auto& d : side.fired) batch.push_back(std::move(d));
       side.fired.clear();
     }
+    PublishLocked(side);
     generation = side.clearGeneration.load(std::memory_order_relaxed);
   }
 
@@ -259,6 +274,7 @@ void Process(Side& side, bool honourPause) {
       }
     }
     // No queued delivery can point at a retired handler any more (the batch is done).
+    PublishLocked(side);
     if (!side.retired.empty() && side.fired.empty() && side.doing.empty() && side.building == 0)
       side.retired.clear();
   }
@@ -352,6 +368,7 @@ void Event::fireOutBatch(std::string_view name, std::span<EventArgs> batch) {
     staged.clear();
   }
   if (side.spare.empty() && staged.capacity() > 0) side.spare.push_back(std::move(staged));
+  PublishLocked(side);
 }
 
 void Event::fireOutPackets(std::string_view name, net::PacketBatchPtr packets) {
@@ -371,6 +388,7 @@ void Event::fireOutPackets(std::string_view name, net::PacketBatchPtr packets) {
   side.queuedExtra += packets->size() * list->size() - 1;
   delivery.packets = std::move(packets);
   side.fired.push_back(std::move(delivery));
+  PublishLocked(side);
 }
 
 void Event::processOutEvents() { Process(TheBus().out, true); }
@@ -388,6 +406,7 @@ void Event::clearFiredEvents() {
     side->doing.clear();
     side->queuedBytes = 0;
     side->queuedExtra = 0;
+    PublishLocked(*side);
     side->clearGeneration.fetch_add(1, std::memory_order_release);
   }
   bus.isPauseOut.store(false, std::memory_order_release);
@@ -411,15 +430,11 @@ void Event::monitor_Enter(Direction lock) { SideOf(lock).lock.lock(); }
 void Event::monitor_Exit(Direction lock) { SideOf(lock).lock.unlock(); }
 
 std::size_t Event::pendingBytes(Direction direction) {
-  Side& side = SideOf(direction);
-  std::lock_guard lock(side.lock);
-  return side.queuedBytes;
+  return SideOf(direction).pendingBytes.load(std::memory_order_acquire);
 }
 
 std::size_t Event::pendingCount(Direction direction) {
-  Side& side = SideOf(direction);
-  std::lock_guard lock(side.lock);
-  return side.fired.size() + side.doing.size() + side.queuedExtra;
+  return SideOf(direction).pendingCount.load(std::memory_order_acquire);
 }
 
 }  // namespace Pello
