@@ -7,8 +7,10 @@
 //              per packet
 //   framing    the same bytes read with read() and cut in C, no Lua: the
 //              machine's limit
+//   host_c_handler  the host's socket path and bus with a C++ handler in place
+//              of the scripts: what the receive side alone reaches
 // Every handler reads the payload's first and last byte, so no side can skip
-// making the payload. Each round measures the three for the same time and gives
+// making the payload. Each round measures the four for the same time and gives
 // packets per second and the host's ratios; run with repetitions for ranges.
 
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/NetStream.h"
@@ -206,21 +209,64 @@ double HostRate(const Stream& s) {
   return rate;
 }
 
+// --- the host's socket path with a C++ handler in place of the scripts ------------
+
+class CountingHandler : public Pello::EventTarget, Pello::PacketHandler {
+ public:
+  std::size_t packets = 0, touched = 0;
+  Pello::EventHandler ResolveEventOperation(std::string_view) override { return [](const Pello::EventArgs&) {}; }
+  Pello::PacketHandler* ResolvePacketOperation(std::string_view) override { return this; }
+  std::string EventTargetText() const override { return "CountingHandler"; }
+
+ private:
+  void OnPacket(std::int16_t, std::int32_t, std::span<const std::uint8_t> payload) override {
+    ++packets;
+    if (!payload.empty()) touched += payload.front() + payload.back();
+  }
+};
+
+double HostWithoutLuaRate(const Stream& s) {
+  Pello::Event::clear();
+  double rate = 0;
+  {
+    CountingHandler handler;
+    Pello::Event::registerOut("onEventBackFromServer", handler, "count");
+    Pello::Event::registerOut("onConnectStatus", handler, "count");
+    Pello::PelloClient client;
+    Feeder feeder(s);
+    client.ConnectServer("127.0.0.1", feeder.port());
+    auto deadline = Clock::now() + 5s;
+    while (!client.NetIsConnect() && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    Pello::Event::processOutEvents();
+    std::size_t first = handler.packets;
+    auto start = Clock::now();
+    while (Seconds(start) < std::chrono::duration<double>(kSpan).count()) Pello::Event::processOutEvents();
+    rate = static_cast<double>(handler.packets - first) / Seconds(start);
+    benchmark::DoNotOptimize(handler.touched);
+    feeder.Stop();
+    client.destroy();
+  }
+  Pello::Event::clear();
+  return rate;
+}
+
 // --- one round ---------------------------------------------------------------------
 
 void BM_PacketsIntoLua(benchmark::State& state) {
   engine::Log::SetStderrEnabled(false);
   Stream s = MakeStream(static_cast<std::size_t>(state.range(0)), false);
-  double framing = 0, client = 0, hostRate = 0;
+  double framing = 0, client = 0, hostRate = 0, hostC = 0;
   for (auto _ : state) {
     framing = FramingRate(s);
     client = LuaClientRate(s);
+    hostC = HostWithoutLuaRate(s);
     hostRate = HostRate(s);
   }
   if (hostRate == 0 || client == 0 || framing == 0) state.SkipWithError("a side did not run");
   state.counters["host_Mpps"] = hostRate / 1e6;
   state.counters["lua_client_Mpps"] = client / 1e6;
   state.counters["framing_Mpps"] = framing / 1e6;
+  state.counters["host_c_handler_Mpps"] = hostC / 1e6;
   state.counters["host_vs_client"] = client > 0 ? hostRate / client : 0;
   state.counters["host_vs_framing"] = framing > 0 ? hostRate / framing : 0;
 }
