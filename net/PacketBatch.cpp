@@ -26,7 +26,14 @@ void PacketBatch::Clear() {
   block_.reset();
   base_ = nullptr;
   packets_.clear();
-  inflated_.clear();
+  // A read of many inflated bodies may have grown the storage far beyond what
+  // reads need; a pooled batch keeps no more than this.
+  constexpr std::size_t kKeptInflated = std::size_t{4} << 20;
+  if (inflated_.capacity() > kKeptInflated) {
+    std::vector<std::uint8_t>().swap(inflated_);
+  } else {
+    inflated_.clear();
+  }
   payloadBytes_ = 0;
 }
 
