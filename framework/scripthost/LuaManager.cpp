@@ -9,6 +9,7 @@
 #include "core/ScriptCalls.h"
 #include "framework/scripthost/CallMethod.h"
 #include "framework/startup/GameManager.h"
+#include "framework/scripthost/CallMethod.h"
 #include "platform/lua/BindingList.h"
 #include "framework/scripthost/LuaLoader.h"
 #include "framework/scripthost/LuaLog.h"
@@ -62,7 +63,10 @@ namespace {
 }();
 }  // namespace
 
-LuaManager::LuaManager() = default;
+LuaManager::LuaManager() {
+  // The libraries below the framework reach the scripts through the facade's manager.
+  ScriptHost::InstallLookup([]() -> ScriptHost* { return Util::LuaManagerWithState(); });
+}
 LuaManager::~LuaManager() = default;
 
 void LuaManager::Awake() {
