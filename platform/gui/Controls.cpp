@@ -131,6 +131,7 @@ void Loader::OnExternalLoadSuccess(std::shared_ptr<NTexture> texture) {
   // A texture arriving for a url that was replaced meanwhile still comes back.
   if (texture_) ClearContent();
   texture_ = std::move(texture);
+  texture_->AddRef();  // released by FreeExternal
   external_ = true;
   errorState_ = false;
 }

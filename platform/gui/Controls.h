@@ -50,7 +50,9 @@ class Graph : public UIObject {
 // texture; of a component item, a new object of it. Any other url goes through
 // LoadExternal, which subclasses implement: they call OnExternalLoadSuccess with a
 // texture or OnExternalLoadFailed, and get FreeExternal back when the texture is no
-// longer shown. The base loader has no external source: it fails such urls.
+// longer shown. The loader holds one count of every texture it shows: success adds
+// it, the base FreeExternal releases it. The base loader has no external source: it
+// fails such urls.
 class Loader : public UIObject {
  public:
   Loader() = default;

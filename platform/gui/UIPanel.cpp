@@ -28,8 +28,10 @@ void UIPanel::Deserialize(const nlohmann::json& fields, const engine::AssetResol
 void UIPanel::Awake() { CreateUI(); }
 
 void UIPanel::CreateUI() {
-  if (ui_ || tried_) return;
-  tried_ = true;
+  // One try per pair of names: a missing component is not looked for every frame.
+  std::string key = packageName + "/" + componentName;
+  if (ui_ || packageName.empty() || componentName.empty() || key == triedFor_) return;
+  triedFor_ = key;
   auto* object = UIPackage::CreateObject(packageName, componentName);
   if (!object) return;
   if (!dynamic_cast<UIComponent*>(object)) {

@@ -44,7 +44,7 @@ class UIPanel final : public engine::CloneableComponent<UIPanel> {
   void CreateUI();
   DisplayNode container_{"UIPanel"};
   std::unique_ptr<UIObject> ui_;
-  bool tried_ = false;
+  std::string triedFor_;
   int sortingOrder_ = 0;
   int appliedSortingOrder_ = 0;
 };
