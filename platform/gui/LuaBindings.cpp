@@ -238,7 +238,8 @@ void BindServices(lua::State& state) {
       .Static("Exists", [](int id) { return Stage::inst().timers().Exists(id); })
       .Static("Remove", [](int id) { Stage::inst().timers().Remove(id); });
 
-  Class<engine::Tween>(state, "UI.Tweener")
+  // Toolkit tweens are the engine's: members on the engine's tween handle.
+  Class<engine::Tween>(state, "engine.Tween")
       .Method("SetDelay", [](engine::Tween& t, float s) { t.SetDelay(s); })
       .Method("SetEase", [](engine::Tween& t, int ease) { t.SetEase(static_cast<engine::Ease>(ease)); })
       .Method("OnComplete", [](engine::Tween& t, lua::Function f) { t.OnComplete(Handler(std::move(f))); })
