@@ -19,6 +19,7 @@
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneTree.h"
 #include "platform/engine/input/InputScript.h"
+#include "platform/gui/LuaBindings.h"
 #include "resources/LuaBindings.h"
 #include "resources/Registration.h"
 #include "services/LuaBindings.h"
@@ -73,6 +74,7 @@ void RegisterComponents() {
 void RegisterLuaBindings() {
   // Library order: a library's classes may derive from those bound before it.
   Tessaro::RegisterFrameworkLuaBindings();
+  gui::RegisterGuiLuaBindings();
   Tessaro::RegisterNetLuaBindings();
   Tessaro::RegisterResourcesLuaBindings();
   Tessaro::RegisterServicesLuaBindings();
