@@ -71,6 +71,8 @@ class ResourceManager : public Manager {
   // ClearNetHeadDataByUrl, ClearNetHeadDataByNum, SetMaxNetImage, headFilePath,
   // LoadAssetFromLocal, UpLoadImageToServer, UpLoadLocalImage); see NetImages.h ----
   NetImageCache& pictures() { return core_.pictures(); }
+  // The working parts, for the UI loader's picture sources (LoaderImageSource).
+  ResourceCore& core() { return core_; }
   void LoadAssetFromNet(const std::string& url, NetImageCallback action = nullptr, lua::Function func = {}) {
     core_.pictures().LoadAssetFromNet(url, std::move(action), std::move(func));
   }
