@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -119,7 +120,30 @@ void BindResourceManager(lua::State& state) {
               [](R& r, std::string uri, engine::Material* mat, std::function<void(engine::Material*)> func) {
                 r.LoadMaterial(uri, mat, std::move(func));
               })
-      .Method("Load", [](R& r, std::string resPath) { return r.Load(resPath); });
+      .Method("Load", [](R& r, std::string resPath) { return r.Load(resPath); })
+      // Web pictures.
+      .Method("saveToLocalFile",
+              [](R& r, std::string url, engine::Texture2D* t, std::optional<bool> del) {
+                r.saveToLocalFile(url, t, del.value_or(false));
+              })
+      .Method("ClearNetHeadData", [](R& r) { r.ClearNetHeadData(); })
+      .Method("ClearNetHeadDataByUrl", [](R& r, std::string url) { r.ClearNetHeadDataByUrl(url); })
+      .Method("ClearNetHeadDataByNum", [](R& r) { r.ClearNetHeadDataByNum(); })
+      .Method("SetMaxNetImage", [](R& r, int num) { r.SetMaxNetImage(num); })
+      .Property("headFilePath", [](const R& r) { return r.headFilePath(); })
+      .Method("LoadAssetFromLocal",
+              [](R& r, std::string url, LocalImageCallback action) { r.LoadAssetFromLocal(url, std::move(action)); })
+      // fields: a table of text fields. A Lua table keeps no insertion order, so its
+      // fields go in the order of their keys.
+      .Method("UpLoadImageToServer",
+              [](R& r, engine::Texture2D* image, std::string url, std::optional<std::map<std::string, std::string>> fields,
+                 UploadCallback action) {
+                FormFields form;
+                if (fields)
+                  for (auto& [key, value] : *fields) form.Set(key, value);
+                r.UpLoadImageToServer(image, url, form, std::move(action));
+              })
+      .Method("UpLoadLocalImage", [](R& r) { return r.UpLoadLocalImage(); });
 }
 
 void BindRecords(lua::State& state) {
