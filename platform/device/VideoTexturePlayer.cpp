@@ -115,7 +115,9 @@ void VideoTexturePlayer::FetchFromUrl(std::string url, std::function<void(const 
 engine::Routine VideoTexturePlayer::Fetch(std::string url, std::function<void(const std::string&)> done) {
   auto request = engine::WebRequest::Get(url);
   request->Send();
-  co_await engine::Until([request] { return request->isDone(); });
+  // The wait looks through a plain pointer: the frame's handle keeps the request.
+  engine::WebRequest* watched = request.get();
+  co_await engine::Until([watched] { return watched->isDone(); });
   std::string saved;
   if (request->result() == engine::WebRequestResult::Success) {
     std::error_code error;
