@@ -1,6 +1,7 @@
 #include "services/media/DownloadObbExample.h"
 
 #include <array>
+#include <charconv>
 #include <stdexcept>
 
 #include "platform/device/ExpansionDownloader.h"
@@ -32,4 +33,14 @@ void DownloadObbExample::doRestart(int delay) {
   if (!activity) throw std::runtime_error("DownloadObbExample.doRestart: no Android activity");
   const std::array<device::JavaValue, 1> args{int32_t{delay}};
   activity->CallVoid("doRestart", args);
+}
+
+bool DownloadObbExample::ReceiveMessage(std::string_view operation, std::string_view argument) {
+  if (operation != "doRestart") return false;
+  int delay = 0;
+  const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), delay);
+  if (error != std::errc() || end != argument.data() + argument.size())
+    throw std::invalid_argument("DownloadObbExample.doRestart: the delay is not a number");
+  doRestart(delay);
+  return true;
 }

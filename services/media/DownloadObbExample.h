@@ -15,4 +15,6 @@ class DownloadObbExample : public engine::Component {
   // "doRestart"(delay) on the activity; throws std::runtime_error without the Java
   // bridge, and the bridge's JavaException when the call fails.
   void doRestart(int delay);
+  // "doRestart" by name, with the delay as text.
+  bool ReceiveMessage(std::string_view operation, std::string_view argument) override;
 };

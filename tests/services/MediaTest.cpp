@@ -11,6 +11,9 @@
 #include "platform/engine/core/SafePath.h"
 #include "platform/engine/web/WebRequestSystem.h"
 #include "services/media/DownloadObbExample.h"
+#include "platform/lua/EngineBindings.h"
+#include "platform/lua/State.h"
+#include "services/LuaBindings.h"
 #include "services/media/VideoManager.h"
 #include "tests/framework/HostFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -77,6 +80,32 @@ TEST_F(VideoManagerTest, StopClearsAndReleasesInOrderAndTheRestIsForwarded) {
   EXPECT_TRUE(player->fullScreen);
   EXPECT_FLOAT_EQ(player->uiScale, 0.5f);
   EXPECT_EQ(video->texture(), nullptr);
+}
+
+TEST_F(VideoManagerTest, ScriptsSetTheCallbacksAndPlay) {
+  lua::State state;
+  lua::BindEngine(state);
+  Tessaro::BindServices(state);
+  state.Globals().Set("video", video);
+  state.DoString(R"(
+    calls = {}
+    video.onEndPrepare = function() calls[#calls + 1] = "prepared" end
+    video.onEndReached = function() calls[#calls + 1] = "ended" end
+    video:SetFullSceen(true)
+    video:SetUIScale(0.75)
+    video:Play("clip.mp4")
+  )", "test");
+  player->RaiseReady();
+  player->RaiseEnd();
+  auto result = state.DoString("return table.concat(calls, ','), video.texture ~= nil", "test");
+  EXPECT_EQ(result.at(0).AsString(), "prepared,ended");
+  EXPECT_TRUE(result.at(1).AsBool());
+  EXPECT_TRUE(player->fullScreen);
+  EXPECT_FLOAT_EQ(player->uiScale, 0.75f);
+  EXPECT_EQ(lua_gettop(state.raw()), 0);
+  video->onEndPrepare.Clear();
+  video->onEndReached.Clear();
+  state.Close();
 }
 
 TEST_F(VideoManagerTest, WithoutAPlayerEverythingDoesNothing) {
@@ -176,9 +205,11 @@ TEST_F(DownloadObbTest, RestartCallsTheActivity) {
   EXPECT_THROW(obb->doRestart(3), std::runtime_error);  // no Java bridge off Android
   auto activity = device::SdkActivityStandIn::Install();
   obb->doRestart(3);
-  ASSERT_EQ(activity->calls.size(), 1u);
+  EXPECT_TRUE(Engine().SendMessageTo("Obb", "doRestart", "250"));  // by name, as the platform calls it
+  ASSERT_EQ(activity->calls.size(), 2u);
   EXPECT_EQ(activity->calls[0].method, "doRestart");
   EXPECT_EQ(std::get<int32_t>(activity->calls[0].args.at(0)), 3);
+  EXPECT_EQ(std::get<int32_t>(activity->calls[1].args.at(0)), 250);
 }
 
 }  // namespace
