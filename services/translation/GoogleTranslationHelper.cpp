@@ -156,6 +156,7 @@ void GoogleTranslationHelper::FreeTrans(int64_t index, std::string_view target, 
 
 void GoogleTranslationHelper::FreeTrans(int64_t index, std::optional<std::string> sourceLanguage,
                                         std::string_view target, std::string_view source, TextCallback callback) {
+  if (!callback) callback = [](int64_t, std::optional<std::string>) {};
   auto& runner = CheckInited();
   std::string language = sourceLanguage && !sourceLanguage->empty() ? *sourceLanguage : std::string("auto");
   runner.StartRoutine(
@@ -204,6 +205,7 @@ void GoogleTranslationHelper::Trans(int64_t index, std::optional<std::string> so
 
 void GoogleTranslationHelper::Translate(int64_t index, std::optional<std::string> sourceLanguage, std::string target,
                                         std::vector<std::string> source, ListCallback callback) {
+  if (!callback) callback = [](int64_t, std::optional<std::vector<std::string>>) {};
   StartRoutine(ProcessTrans(index, std::move(sourceLanguage), std::move(target), std::move(source), std::move(callback)));
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/BuildEndpoints.h"
 #include "platform/engine/core/Log.h"
 #include "tests/services/TranslationFixture.h"
 #include "tests/support/TempDir.h"
@@ -149,6 +151,22 @@ TEST_F(KeyedTranslationTest, TheTableComesFromTheBuiltInAssetAndALoadErrorAnswer
   EXPECT_EQ(peer.requests(), 0u);
   // The rows before the bad one stay, and the table is not read again.
   EXPECT_EQ(Lingwell::GoogleLanguageMap::GetMap().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TranslationSettings, TheKeyComesFromTheDeploymentsEnvironment) {
+  GoogleTranslationSetting::Reset();
+  unsetenv(GoogleTranslationSetting::kApiKeyVariable);
+  EXPECT_EQ(GoogleTranslationSetting::API_KEY(), "");
+  GoogleTranslationSetting::Reset();
+  setenv(GoogleTranslationSetting::kApiKeyVariable, "from-env", 1);
+  EXPECT_EQ(GoogleTranslationSetting::API_KEY(), "from-env");
+  unsetenv(GoogleTranslationSetting::kApiKeyVariable);
+  GoogleTranslationSetting::Reset();
+  EXPECT_EQ(GoogleTranslationSetting::PublicUrl(), Tessaro::kBuildTranslateUrl);
 }
 
 }  // namespace
