@@ -30,6 +30,7 @@
 #include "framework/scripthost/CallMethod.h"
 #include "framework/scripthost/LuaBehaviour.h"
 #include "framework/scripthost/LuaHelper.h"
+#include "services/translation/GoogleTranslationManager.h"
 #include "framework/scripthost/LuaManager.h"
 #include "framework/scripthost/MyLuaBehaviour.h"
 #include "framework/startup/GameManager.h"
