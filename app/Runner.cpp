@@ -11,18 +11,14 @@
 #include "app/Screenshots.h"
 #include "core/AppConst.h"
 #include "core/ChannelTable.h"
-#include "framework/LuaBindings.h"
 #include "framework/Registration.h"
-#include "net/LuaBindings.h"
 #include "net/Registration.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneTree.h"
 #include "platform/engine/input/InputScript.h"
-#include "platform/gui/LuaBindings.h"
-#include "resources/LuaBindings.h"
+#include "platform/gui/Registration.h"
 #include "resources/Registration.h"
-#include "services/LuaBindings.h"
 #include "services/Registration.h"
 #include "services/SDKManager.h"
 
@@ -64,20 +60,13 @@ int RunRoot(const RunArguments& args);
 
 }  // namespace
 
-void RegisterComponents() {
-  Tessaro::RegisterFrameworkComponents();
-  Tessaro::RegisterNetComponents();
-  Tessaro::RegisterResourcesComponents();
-  Tessaro::RegisterServicesComponents();
-}
-
-void RegisterLuaBindings() {
+void RegisterLibraries() {
   // Library order: a library's classes may derive from those bound before it.
-  Tessaro::RegisterFrameworkLuaBindings();
-  gui::RegisterGuiLuaBindings();
-  Tessaro::RegisterNetLuaBindings();
-  Tessaro::RegisterResourcesLuaBindings();
-  Tessaro::RegisterServicesLuaBindings();
+  Tessaro::RegisterFramework();
+  gui::RegisterGui();
+  Tessaro::RegisterNet();
+  Tessaro::RegisterResources();
+  Tessaro::RegisterServices();
 }
 
 int Run(const RunArguments& args) {
@@ -98,8 +87,7 @@ int RunRoot(const RunArguments& args) {
     return 2;
   }
 
-  RegisterComponents();
-  RegisterLuaBindings();
+  RegisterLibraries();
   engine::Engine engine(root.info);
   if (args.input) {
     try {

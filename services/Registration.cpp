@@ -1,5 +1,7 @@
 #include "services/Registration.h"
 
+#include "services/LuaBindings.h"
+
 #include "platform/engine/core/ComponentRegistry.h"
 #include "platform/device/VideoTexturePlayer.h"
 #include "services/SDKManager.h"
@@ -18,6 +20,11 @@ void RegisterServicesComponents() {
   registry.Register<DownloadObbExample>("DownloadObbExample");
   registry.Register<VideoManager>("VideoManager");
   registry.Register<device::VideoTexturePlayer>("VideoTexturePlayer");
+}
+
+void RegisterServices() {
+  RegisterServicesComponents();
+  RegisterServicesLuaBindings();
 }
 
 }  // namespace Tessaro

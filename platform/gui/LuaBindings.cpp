@@ -1,4 +1,5 @@
 #include "platform/gui/LuaBindings.h"
+#include "platform/gui/Registration.h"
 
 #include <optional>
 #include <string>
@@ -255,11 +256,6 @@ void BindGui(lua::State& state) {
 }
 
 }  // namespace
-
-void RegisterGuiClasses() {
-  auto& registry = engine::ComponentRegistry::Instance();
-  if (!registry.Has("UI.Panel")) registry.Register<UIPanel>("UI.Panel");
-}
 
 void RegisterGuiLuaBindings() {
   RegisterGuiClasses();
