@@ -2,6 +2,9 @@
 
 #include <cassert>
 
+#include <vector>
+
+#include "core/ScriptHost.h"
 #include "platform/engine/core/Engine.h"
 
 namespace Tessaro::Util {
@@ -10,21 +13,25 @@ ScriptMethodCaller& Caller() {
   static ScriptMethodCaller caller;
   return caller;
 }
-ScriptMethodCaller& DefaultCaller() {
-  static ScriptMethodCaller caller;
-  return caller;
-}
 }  // namespace
 
 void SetScriptMethodCaller(ScriptMethodCaller caller) { Caller() = std::move(caller); }
 
-void SetDefaultScriptMethodCaller(ScriptMethodCaller caller) { DefaultCaller() = std::move(caller); }
-
 void CallScriptMethod(std::string_view module, std::string_view func, std::span<const std::string> args) {
   assert(!engine::Engine::TryGet() || engine::Engine::Get().IsMainThread());
-  // A copy, so a caller that replaces itself from inside a call stays alive.
-  auto caller = Caller() ? Caller() : DefaultCaller();
-  if (caller) caller(module, func, args);
+  if (Caller()) {
+    // A copy, so a caller that replaces itself from inside a call stays alive.
+    auto caller = Caller();
+    caller(module, func, args);
+    return;
+  }
+  ScriptHost* host = ScriptHost::WithState();
+  if (!host) return;
+  std::string name;
+  name.reserve(module.size() + 1 + func.size());
+  name.append(module).append(".").append(func);
+  const std::vector<lua::Value> values(args.begin(), args.end());
+  host->CallFunction(name, values);
 }
 
 }  // namespace Tessaro::Util

@@ -1,9 +1,9 @@
 #pragma once
 // Host code that calls a script function by module and function name goes through
-// here. Without an installed caller the call goes to the script host's default (the
-// Lua manager's state, installed by the framework), or nothing, silently, while there
-// is none. Tests install their own caller. A script error comes back as the caller's
-// exception.
+// here. Without an installed caller the call goes to the script host (the Lua
+// manager's state, see ScriptHost.h) as module.func(args...), or nothing, silently,
+// while there is none. Tests install their own caller. A script error comes back as
+// the caller's exception.
 
 #include <functional>
 #include <span>
@@ -17,9 +17,6 @@ using ScriptMethodCaller =
 
 // Replaces the caller; an empty one removes it. Main thread only.
 void SetScriptMethodCaller(ScriptMethodCaller caller);
-
-// The script host's own caller, used while no other is installed.
-void SetDefaultScriptMethodCaller(ScriptMethodCaller caller);
 
 // module.func(args...) in the scripts, on the main thread.
 void CallScriptMethod(std::string_view module, std::string_view func, std::span<const std::string> args = {});

@@ -50,19 +50,6 @@ std::string ScriptTraceback(const std::exception& e) {
 
 }  // namespace
 
-namespace {
-// Host code calls scripts by module and function name through core; the Lua manager's
-// state answers those calls (or nothing, while there is none).
-[[maybe_unused]] const bool kScriptCallsInstalled = [] {
-  Util::SetDefaultScriptMethodCaller(
-      [](std::string_view module, std::string_view func, std::span<const std::string> args) {
-        std::vector<lua::Value> values(args.begin(), args.end());
-        Util::CallMethod(module, func, values);
-      });
-  return true;
-}();
-}  // namespace
-
 LuaManager::LuaManager() {
   // The libraries below the framework reach the scripts through the facade's manager.
   ScriptHost::InstallLookup([]() -> ScriptHost* { return Util::LuaManagerWithState(); });

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <span>
 #include <stdexcept>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "core/AppConst.h"
 #include "core/Facade.h"
 #include "core/ScriptCalls.h"
+#include "core/ScriptHost.h"
 #include "platform/engine/core/Engine.h"
 
 namespace {
@@ -41,29 +45,45 @@ TEST(CoreHooks, TheChannelIsZeroUntilTheSdkBridgeInstallsItsReader) {
   EXPECT_EQ(AppConst::GetUpdateUrl(), otherRow);
 }
 
-TEST(CoreHooks, ScriptCallsGoToTheInstalledCallerThenToTheDefault) {
-  using Tessaro::Util::CallScriptMethod;
+// Stands in for the Lua manager: records the calls by name it is given.
+class RecordingHost final : public Tessaro::ScriptHost {
+ public:
+  bool hasState() const override { return live; }
+  std::optional<lua::Function> GetFunction(std::string_view) override { return std::nullopt; }
+  std::vector<lua::Value> CallFunction(std::string_view name, std::span<const lua::Value> args) override {
+    std::string call = "host " + std::string(name);
+    for (const auto& arg : args) call += " " + arg.AsString();
+    calls.push_back(call);
+    return {};
+  }
+  bool live = true;
   std::vector<std::string> calls;
-  auto recorder = [&calls](std::string prefix) {
-    return [&calls, prefix](std::string_view module, std::string_view func, std::span<const std::string> args) {
-      std::string call = prefix + std::string(module) + "." + std::string(func);
-      for (const auto& arg : args) call += " " + arg;
-      calls.push_back(call);
-    };
-  };
+};
 
+RecordingHost* recordingHost = nullptr;
+
+TEST(CoreHooks, ScriptCallsGoToTheInstalledCallerThenToTheScriptHost) {
+  using Tessaro::Util::CallScriptMethod;
   CallScriptMethod("SDKClientCallback", "OnBackPressed");  // nobody answers: nothing happens
-  Tessaro::Util::SetDefaultScriptMethodCaller(recorder("host "));
+
+  RecordingHost host;
+  recordingHost = &host;
+  Tessaro::ScriptHost::InstallLookup([]() -> Tessaro::ScriptHost* { return recordingHost; });
   const std::vector<std::string> args{"a", "b"};
   CallScriptMethod("M", "F", args);
-  Tessaro::Util::SetScriptMethodCaller(recorder("test "));
+  Tessaro::Util::SetScriptMethodCaller(
+      [&host](std::string_view module, std::string_view func, std::span<const std::string>) {
+        host.calls.push_back("test " + std::string(module) + "." + std::string(func));
+      });
   CallScriptMethod("M", "G");
   Tessaro::Util::SetScriptMethodCaller(nullptr);
   CallScriptMethod("M", "H");
-  Tessaro::Util::SetDefaultScriptMethodCaller(nullptr);
+  host.live = false;  // a host without a state answers nothing
   CallScriptMethod("M", "I");
+  Tessaro::ScriptHost::InstallLookup(nullptr);
+  recordingHost = nullptr;
 
-  EXPECT_EQ(calls, (std::vector<std::string>{"host M.F a b", "test M.G", "host M.H"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"host M.F a b", "test M.G", "host M.H"}));
 }
 
 }  // namespace
