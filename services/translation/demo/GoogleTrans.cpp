@@ -1,7 +1,6 @@
 #include "services/translation/demo/GoogleTrans.h"
 
 #include <optional>
-#include <regex>
 #include <stdexcept>
 #include <vector>
 
@@ -79,10 +78,16 @@ std::string GoogleTrans::CutReply(std::string_view body) {
 }
 
 std::optional<std::string> GoogleTrans::FindSeed(std::string_view page) {
-  static const std::regex pattern("tkk:'(.*?)',");
-  std::match_results<std::string_view::const_iterator> match;
-  if (!std::regex_search(page.begin(), page.end(), match, pattern)) return std::nullopt;
-  return match[1].str();
+  // The shortest "tkk:'...'," on one line, at the first place that has one.
+  constexpr std::string_view kStart = "tkk:'";
+  for (size_t at = page.find(kStart); at != std::string_view::npos; at = page.find(kStart, at + 1)) {
+    const size_t from = at + kStart.size();
+    const size_t end = page.find("',", from);
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view seed = page.substr(from, end - from);
+    if (seed.find_first_of("\n\r") == std::string_view::npos) return std::string(seed);
+  }
+  return std::nullopt;
 }
 
 void GoogleTrans::Start() { StartRoutine(Run()); }
