@@ -7,7 +7,7 @@
 #include "platform/device/SocialService.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
-#include "services/gamecenter/GameCenterIdTarget.h"
+#include "core/GameCenterIdTarget.h"
 
 namespace Tessaro {
 namespace {

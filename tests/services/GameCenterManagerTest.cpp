@@ -9,7 +9,7 @@
 #include "platform/lua/EngineBindings.h"
 #include "platform/lua/State.h"
 #include "services/LuaBindings.h"
-#include "services/gamecenter/GameCenterIdTarget.h"
+#include "core/GameCenterIdTarget.h"
 #include "services/gamecenter/GameCenterManager.h"
 #include "tests/framework/HostFixture.h"
 
