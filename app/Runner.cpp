@@ -11,10 +11,14 @@
 #include "app/Screenshots.h"
 #include "core/AppConst.h"
 #include "core/ChannelTable.h"
+#include "core/TextSwitches.h"
 #include "framework/LuaBindings.h"
 #include "framework/Registration.h"
 #include "net/LuaBindings.h"
 #include "net/Registration.h"
+#include "platform/gui/text/FontRegistry.h"
+#include "platform/gui/text/LuaBindings.h"
+#include "platform/gui/text/TextWrapRules.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneTree.h"
@@ -76,6 +80,16 @@ void RegisterLuaBindings() {
   Tessaro::RegisterNetLuaBindings();
   Tessaro::RegisterResourcesLuaBindings();
   Tessaro::RegisterServicesLuaBindings();
+  gui::RegisterTextLuaBindings();
+}
+
+static void ConnectUiText() {
+  // The language read switches on the wrap rules; fonts fill their language from it.
+  Tessaro::SetTextHandlingSwitch([](Tessaro::TextHandling handling) {
+    (handling == Tessaro::TextHandling::Turkish ? gui::TextWrapRules::canTurkis : gui::TextWrapRules::canRussian) =
+        true;
+  });
+  gui::FontRegistry::SetDefaultLanguageSource(&Tessaro::AppConst::GetDefaultLanguage);
 }
 
 int Run(const RunArguments& args) {
@@ -98,6 +112,7 @@ int RunRoot(const RunArguments& args) {
 
   RegisterComponents();
   RegisterLuaBindings();
+  ConnectUiText();
   engine::Engine engine(root.info);
   if (args.input) {
     try {
