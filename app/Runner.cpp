@@ -12,9 +12,7 @@
 #include "core/AppConst.h"
 #include "core/ChannelTable.h"
 #include "core/TextSwitches.h"
-#include "framework/LuaBindings.h"
 #include "framework/Registration.h"
-#include "net/LuaBindings.h"
 #include "net/Registration.h"
 #include "platform/gui/text/FontRegistry.h"
 #include "platform/gui/text/LuaBindings.h"
@@ -23,9 +21,8 @@
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneTree.h"
 #include "platform/engine/input/InputScript.h"
-#include "resources/LuaBindings.h"
+#include "platform/gui/Registration.h"
 #include "resources/Registration.h"
-#include "services/LuaBindings.h"
 #include "services/Registration.h"
 #include "services/SDKManager.h"
 
@@ -65,31 +62,26 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
 
 int RunRoot(const RunArguments& args);
 
-}  // namespace
-
-void RegisterComponents() {
-  Tessaro::RegisterFrameworkComponents();
-  Tessaro::RegisterNetComponents();
-  Tessaro::RegisterResourcesComponents();
-  Tessaro::RegisterServicesComponents();
-}
-
-void RegisterLuaBindings() {
-  // Library order: a library's classes may derive from those bound before it.
-  Tessaro::RegisterFrameworkLuaBindings();
-  Tessaro::RegisterNetLuaBindings();
-  Tessaro::RegisterResourcesLuaBindings();
-  Tessaro::RegisterServicesLuaBindings();
-  gui::RegisterTextLuaBindings();
-}
-
-static void ConnectUiText() {
+void ConnectUiText() {
   // The language read switches on the wrap rules; fonts fill their language from it.
   Tessaro::SetTextHandlingSwitch([](Tessaro::TextHandling handling) {
     (handling == Tessaro::TextHandling::Turkish ? gui::TextWrapRules::canTurkis : gui::TextWrapRules::canRussian) =
         true;
   });
   gui::FontRegistry::SetDefaultLanguageSource(&Tessaro::AppConst::GetDefaultLanguage);
+}
+
+}  // namespace
+
+void RegisterLibraries() {
+  // Library order: a library's classes may derive from those bound before it.
+  Tessaro::RegisterFramework();
+  gui::RegisterGui();
+  gui::RegisterTextLuaBindings();
+  ConnectUiText();
+  Tessaro::RegisterNet();
+  Tessaro::RegisterResources();
+  Tessaro::RegisterServices();
 }
 
 int Run(const RunArguments& args) {
@@ -110,9 +102,7 @@ int RunRoot(const RunArguments& args) {
     return 2;
   }
 
-  RegisterComponents();
-  RegisterLuaBindings();
-  ConnectUiText();
+  RegisterLibraries();
   engine::Engine engine(root.info);
   if (args.input) {
     try {

@@ -11,10 +11,9 @@
 
 namespace app {
 
-// Registers the component classes of every library.
-void RegisterComponents();
-// Adds every library's script-facing API to the binding list the Lua manager binds.
-void RegisterLuaBindings();
+// Every library's registration entry: its component classes, and its script-facing
+// API on the binding list the Lua manager binds.
+void RegisterLibraries();
 
 int Run(const RunArguments& args);
 

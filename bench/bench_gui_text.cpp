@@ -47,7 +47,7 @@ std::string ChatText() {
 
 void BM_DecodeChatBaseline(benchmark::State& state) {
   const std::string text = ChatText();
-  for (auto _ : state) benchmark::DoNotOptimize(gui::DecodeUtf8(text));
+  for (auto _ : state) benchmark::DoNotOptimize(gui::Utf8CodePoints(text));
 }
 BENCHMARK(BM_DecodeChatBaseline);
 

@@ -1,5 +1,6 @@
 // The binding layer against the raw LuaJIT C API, in the same process:
-//   host → Lua: a resolved lua::Function against lua_getglobal + lua_pcall;
+//   host → Lua: a resolved lua::Function, and a call by name, against
+//   lua_getglobal + lua_pcall;
 //   Lua → host: a method bound with lua::Class against a hand-written lua_CFunction.
 // Target: the layer costs at most twice the raw path.
 
@@ -54,6 +55,16 @@ void HostToLuaFunction(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(f.Call<double>(1, 2.5, 3, text));
 }
 BENCHMARK(HostToLuaFunction);
+
+// By name, as the host calls script entry points: the lookup, the call and the
+// results as host values, every time.
+void HostToLuaByName(benchmark::State& bench) {
+  lua::State state;
+  Define(state);
+  const std::string& text = Text64();
+  for (auto _ : bench) benchmark::DoNotOptimize(state.CallByName("f", 1, 2.5, 3, text));
+}
+BENCHMARK(HostToLuaByName);
 
 struct Counter {
   int Add(int n) { return value += n; }

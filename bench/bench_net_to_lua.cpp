@@ -1,59 +1,168 @@
-// End-to-end receive throughput: a loopback game-server peer streams packets to
-// the client; the socket host drains the bus on each physics step and calls
-// Event.Brocast in LuaJIT, which counts them. Beside it, in the same run, the raw
-// baseline: the same bytes read from a loopback socket with plain read() and no
-// framing. 64-byte and 4 KiB bodies, plain and gzipped; "vs_raw" is the ratio of
-// the two payload rates. BM_DrainToLua gives the main thread's share alone.
+// Received packets into a Lua handler, side by side in one program and one round:
+//   host       a loopback game-server peer streams packets to the client; the
+//              socket host drains the bus on each physics step and calls
+//              Event.Brocast in LuaJIT
+//   lua_client a pure-Lua client on LuaSocket against the same sender: receives
+//              1 MiB at a time, cuts the frames in Lua and calls a Lua handler
+//              per packet
+//   framing    the same bytes read with read() and cut in C, no Lua: the
+//              machine's limit
+//   host_c_handler  the host's socket path and bus with a C++ handler in place
+//              of the scripts: what the receive side alone reaches
+// Every handler reads the payload's first and last byte, so no side can skip
+// making the payload. Each round measures the four for the same time and gives
+// packets per second and the host's ratios; run with repetitions for ranges.
 
 #include <benchmark/benchmark.h>
 
+#include <lua.hpp>
+
 #include <chrono>
-#include <map>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "bench/NetStream.h"
-#include "framework/startup/AppFacade.h"
+#include "core/ManagerName.h"
 #include "framework/LuaBindings.h"
 #include "framework/scripthost/LuaManager.h"
-#include "core/ManagerName.h"
+#include "framework/startup/AppFacade.h"
 #include "net/Event.h"
 #include "net/LuaBindings.h"
-#include "net/LuaByteString.h"
+#include "net/PacketReassembler.h"
 #include "net/PelloClient.h"
 #include "net/clientPelloApp.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/lua/EngineBindings.h"
-#include "tools/gamepeer/GamePeer.h"
+#include "platform/lua/NativeModules.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
 using namespace benchnet;
+using Clock = std::chrono::steady_clock;
 
-// Payload bytes per second of the raw baseline, by (body size, gzip).
-std::map<std::pair<std::int64_t, std::int64_t>, double>& RawRates() {
-  static std::map<std::pair<std::int64_t, std::int64_t>, double> rates;
-  return rates;
+constexpr auto kSpan = 500ms;  // each side's measuring time per round
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// --- framing in C ------------------------------------------------------------------
+
+double FramingRate(const Stream& s) {
+  Feeder feeder(s);
+  int fd = ConnectLoopback(feeder.port());
+  if (fd < 0) return 0;
+  std::vector<std::uint8_t> buffer(1 << 20);
+  std::size_t have = 0, packets = 0, touched = 0;
+  auto start = Clock::now();
+  while (Seconds(start) < std::chrono::duration<double>(kSpan).count()) {
+    ssize_t n = ::read(fd, buffer.data() + have, buffer.size() - have);
+    if (n <= 0) break;
+    have += static_cast<std::size_t>(n);
+    std::size_t at = 0;
+    while (have - at >= net::kReceiveHeaderSize) {
+      const std::uint8_t* p = buffer.data() + at;
+      std::size_t length = (std::size_t{p[0]} << 24) | (std::size_t{p[1]} << 16) | (std::size_t{p[2]} << 8) | p[3];
+      if (have - at - net::kReceiveHeaderSize < length) break;
+      std::span<const std::uint8_t> body(p + net::kReceiveHeaderSize, length);
+      std::size_t delivered = net::DeliveredLength(body);
+      if (delivered) touched += body[0] + body[delivered - 1];
+      ++packets;
+      at += net::kReceiveHeaderSize + length;
+    }
+    std::memmove(buffer.data(), buffer.data() + at, have - at);
+    have -= at;
+  }
+  double rate = static_cast<double>(packets) / Seconds(start);
+  benchmark::DoNotOptimize(touched);
+  feeder.Stop();
+  ::close(fd);
+  return rate;
 }
 
-void BM_RawRead(benchmark::State& state) {
-  RawRates()[{state.range(0), state.range(1)}] = RawRead(state);
+// --- the pure-Lua client ---------------------------------------------------------
+
+constexpr std::string_view kLuaClient = R"(
+  local socket = require("socket.core")
+  local byte, sub = string.byte, string.sub
+  local packets, touched = 0, 0
+  local function handler(eventType, netCall, payload)
+    packets = packets + 1
+    if #payload > 0 then touched = touched + byte(payload, 1) + byte(payload, -1) end
+  end
+  function Run(port, seconds)
+    local c = assert(socket.tcp())
+    assert(c:connect("127.0.0.1", port))
+    c:setoption("tcp-nodelay", true)
+    local rest = ""
+    local start = socket.gettime()
+    while socket.gettime() - start < seconds do
+      local data, err, partial = c:receive(1048576)
+      data = data or partial
+      if not data or #data == 0 then error(err) end
+      local buf = rest .. data
+      local pos, n = 1, #buf
+      while n - pos + 1 >= 12 do
+        local b1, b2, b3, b4, _, _, e1, e2, c1, c2, c3, c4 = byte(buf, pos, pos + 11)
+        local len = ((b1 * 256 + b2) * 256 + b3) * 256 + b4
+        if n - pos + 1 - 12 < len then break end
+        local ev = e1 * 256 + e2
+        if ev >= 32768 then ev = ev - 65536 end
+        local call = ((c1 * 256 + c2) * 256 + c3) * 256 + c4
+        if call >= 2147483648 then call = call - 4294967296 end
+        local last = pos + 11 + len
+        while last > pos + 11 and byte(buf, last) == 0 do last = last - 1 end
+        handler(ev, call, sub(buf, pos + 12, last))
+        pos = pos + 12 + len
+      end
+      rest = sub(buf, pos)
+    end
+    c:close()
+    return packets / (socket.gettime() - start), touched
+  end
+)";
+
+double LuaClientRate(const Stream& s) {
+  Feeder feeder(s);
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  lua_getglobal(L, "package");
+  lua_getfield(L, -1, "preload");
+  lua_pushcfunction(L, lua::native::Opener("socket.core"));
+  lua_setfield(L, -2, "socket.core");
+  lua_pop(L, 2);
+  double rate = 0;
+  if (luaL_loadbuffer(L, kLuaClient.data(), kLuaClient.size(), "=luaclient") || lua_pcall(L, 0, 0, 0)) {
+    engine::Log::Error(lua_tostring(L, -1));
+  } else {
+    lua_getglobal(L, "Run");
+    lua_pushinteger(L, feeder.port());
+    lua_pushnumber(L, std::chrono::duration<double>(kSpan).count());
+    if (lua_pcall(L, 2, 1, 0)) {
+      engine::Log::Error(lua_tostring(L, -1));
+    } else {
+      rate = lua_tonumber(L, -1);
+    }
+  }
+  lua_close(L);
+  feeder.Stop();
+  return rate;
 }
 
-// The scripts' side: counts packets and their bytes.
+// --- the host ----------------------------------------------------------------------
+
 constexpr std::string_view kCounter = R"(
-  local packets, bytes, up = 0, 0, false
+  local byte = string.byte
+  local packets, touched, up = 0, 0, false
   Event = {}
   function Event.Brocast(name, eventid, netCall, payload)
     if name == "OnNetPacket" then
       packets = packets + 1
-      bytes = bytes + #payload
+      if #payload > 0 then touched = touched + byte(payload, 1) + byte(payload, -1) end
     else
       up = eventid
     end
@@ -62,27 +171,19 @@ constexpr std::string_view kCounter = R"(
   function Up() return up end
 )";
 
-// The Lua manager of the host object with the counting scripts, bound as the game
-// binds them.
-Tessaro::LuaManager* CountingScripts() {
-  auto* lua = AppFacade::Instance().AddManager<Tessaro::LuaManager>(Tessaro::ManagerName::Lua);
-  lua->lua = std::make_unique<lua::State>();
-  lua::BindEngine(*lua->lua);
-  Tessaro::BindFramework(*lua->lua);
-  Tessaro::BindNet(*lua->lua);
-  lua->DoString(kCounter);
-  return lua;
-}
-
-void BM_LoopbackToLua(benchmark::State& state) {
-  engine::Log::SetStderrEnabled(false);
-  Stream s = MakeStream(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+double HostRate(const Stream& s) {
   Pello::Event::clear();
   AppFacade::ResetForTests();
+  double rate = 0;
   {
     engine::Engine engine;
     auto* host = engine.CreateSceneObject("GameManager");
-    auto* lua = CountingScripts();
+    auto* lua = AppFacade::Instance().AddManager<Tessaro::LuaManager>(Tessaro::ManagerName::Lua);
+    lua->lua = std::make_unique<lua::State>();
+    lua::BindEngine(*lua->lua);
+    Tessaro::BindFramework(*lua->lua);
+    Tessaro::BindNet(*lua->lua);
+    lua->DoString(kCounter);
     auto count = *lua->GetFunction("Count");
     auto up = *lua->GetFunction("Up");
     host->AddComponent<clientPelloApp>();
@@ -90,20 +191,13 @@ void BM_LoopbackToLua(benchmark::State& state) {
 
     Feeder feeder(s);
     Pello::PelloClient::app->ConnectServer("127.0.0.1", feeder.port());
-    auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!up.Call<bool>() && std::chrono::steady_clock::now() < deadline) engine.Tick(0.02f);
-    if (!up.Call<bool>()) {
-      state.SkipWithError("no connection");
-    } else {
-      auto start = std::chrono::steady_clock::now();
-      for (auto _ : state) {
-        double target = count.Call<double>() + static_cast<double>(s.packets);
-        while (count.Call<double>() < target) engine.Tick(0.02f);
-      }
-      double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      double rate = static_cast<double>(state.iterations() * s.payloadBytes) / seconds;
-      if (auto raw = RawRates().find({state.range(0), state.range(1)}); raw != RawRates().end())
-        state.counters["vs_raw"] = rate / raw->second;
+    auto deadline = Clock::now() + 5s;
+    while (!up.Call<bool>() && Clock::now() < deadline) engine.Tick(0.02f);
+    if (up.Call<bool>()) {
+      double first = count.Call<double>();
+      auto start = Clock::now();
+      while (Seconds(start) < std::chrono::duration<double>(kSpan).count()) engine.Tick(0.02f);
+      rate = (count.Call<double>() - first) / Seconds(start);
     }
     feeder.Stop();
     Pello::PelloClient::app->Close();
@@ -112,50 +206,79 @@ void BM_LoopbackToLua(benchmark::State& state) {
   }
   AppFacade::ResetForTests();
   Pello::Event::clear();
-  Counters(state, s);
+  return rate;
 }
 
-void Args(benchmark::internal::Benchmark* b) {
-  for (int gzip : {0, 1})
-    for (int size : {64, 4096}) b->Args({size, gzip});
-  b->ArgNames({"body", "gzip"});
-}
+// --- the host's socket path with a C++ handler in place of the scripts ------------
 
-// The main thread's share alone: packets already on the bus, drained into Lua by
-// one physics step.
-void BM_DrainToLua(benchmark::State& state) {
-  engine::Log::SetStderrEnabled(false);
-  Pello::Event::clear();
-  AppFacade::ResetForTests();
-  {
-    engine::Engine engine;
-    auto* host = engine.CreateSceneObject("GameManager");
-    CountingScripts();
-    host->AddComponent<clientPelloApp>();
-    engine.Tick(0.02f);
-    const std::size_t n = 65536;
-    std::mt19937 rng(1);
-    std::vector<Pello::ByteString> bodies;
-    for (std::size_t i = 0; i < n; ++i) bodies.push_back(Pello::ByteString::Copy(Body(state.range(0), rng)));
-    std::vector<Pello::EventArgs> batch;
-    for (auto _ : state) {
-      state.PauseTiming();
-      batch.clear();
-      for (std::size_t i = 0; i < n; ++i) batch.push_back(Pello::EventArgs::Of(std::int16_t{1}, static_cast<std::int32_t>(i), bodies[i]));
-      Pello::Event::fireOutBatch("onEventBackFromServer", batch);
-      state.ResumeTiming();
-      engine.Tick(0.02f);
-    }
-    state.SetItemsProcessed(state.iterations() * n);
+class CountingHandler : public Pello::EventTarget, Pello::PacketHandler {
+ public:
+  std::size_t packets = 0, touched = 0;
+  Pello::EventHandler ResolveEventOperation(std::string_view) override { return [](const Pello::EventArgs&) {}; }
+  Pello::PacketHandler* ResolvePacketOperation(std::string_view) override { return this; }
+  std::string EventTargetText() const override { return "CountingHandler"; }
+
+ private:
+  void OnPacket(std::int16_t, std::int32_t, std::span<const std::uint8_t> payload) override {
+    ++packets;
+    if (!payload.empty()) touched += payload.front() + payload.back();
   }
-  AppFacade::ResetForTests();
+};
+
+double HostWithoutLuaRate(const Stream& s) {
   Pello::Event::clear();
+  double rate = 0;
+  {
+    CountingHandler handler;
+    Pello::Event::registerOut("onEventBackFromServer", handler, "count");
+    Pello::Event::registerOut("onConnectStatus", handler, "count");
+    Pello::PelloClient client;
+    Feeder feeder(s);
+    client.ConnectServer("127.0.0.1", feeder.port());
+    auto deadline = Clock::now() + 5s;
+    while (!client.NetIsConnect() && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    Pello::Event::processOutEvents();
+    std::size_t first = handler.packets;
+    auto start = Clock::now();
+    while (Seconds(start) < std::chrono::duration<double>(kSpan).count()) Pello::Event::processOutEvents();
+    rate = static_cast<double>(handler.packets - first) / Seconds(start);
+    benchmark::DoNotOptimize(handler.touched);
+    feeder.Stop();
+    client.destroy();
+  }
+  Pello::Event::clear();
+  return rate;
 }
 
-// The baseline runs first, so each end-to-end row can give its ratio.
-BENCHMARK(BM_RawRead)->Apply(Args)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoopbackToLua)->Apply(Args)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DrainToLua)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
+// --- one round ---------------------------------------------------------------------
+
+void BM_PacketsIntoLua(benchmark::State& state) {
+  engine::Log::SetStderrEnabled(false);
+  Stream s = MakeStream(static_cast<std::size_t>(state.range(0)), false);
+  double framing = 0, client = 0, hostRate = 0, hostC = 0;
+  for (auto _ : state) {
+    framing = FramingRate(s);
+    client = LuaClientRate(s);
+    hostC = HostWithoutLuaRate(s);
+    hostRate = HostRate(s);
+  }
+  if (hostRate == 0 || client == 0 || framing == 0) state.SkipWithError("a side did not run");
+  state.counters["host_Mpps"] = hostRate / 1e6;
+  state.counters["lua_client_Mpps"] = client / 1e6;
+  state.counters["framing_Mpps"] = framing / 1e6;
+  state.counters["host_c_handler_Mpps"] = hostC / 1e6;
+  state.counters["host_vs_client"] = client > 0 ? hostRate / client : 0;
+  state.counters["host_vs_framing"] = framing > 0 ? hostRate / framing : 0;
+}
+
+BENCHMARK(BM_PacketsIntoLua)
+    ->ArgName("body")
+    ->Arg(64)
+    ->Arg(4096)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

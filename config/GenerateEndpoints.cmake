@@ -1,6 +1,8 @@
 # Reads an endpoints file, checks it and writes the header with the build's hosts.
-# Every key (C1..C8, S1..S11, WebUrl) must appear exactly once; anything else is an
-# error that names the line. Also runs as a script:
+# Every key (C1..C8, S1..S11, WebUrl) must appear exactly once; the translation
+# service's addresses (TranslateUrl, TranslateApiUrl: "https://host[:port]", no path;
+# TranslatePageHost: a host) may be left out and then keep their reserved ".invalid"
+# defaults. Anything else is an error that names the line. Also runs as a script:
 #   cmake -DINI=<file> -DOUT=<header> -P GenerateEndpoints.cmake
 
 if(CMAKE_SCRIPT_MODE_FILE)
@@ -11,6 +13,10 @@ set(_TESSARO_ENDPOINTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(tessaro_generate_endpoints ini out)
   set(keys C1 C2 C3 C4 C5 C6 C7 C8 S1 S2 S3 S4 S5 S6 S7 S8 S9 S10 S11 WebUrl)
+  set(optional_keys TranslateUrl TranslateApiUrl TranslatePageHost)
+  set(default_TranslateUrl "https://translate.service.invalid")
+  set(default_TranslateApiUrl "https://translate-api.service.invalid")
+  set(default_TranslatePageHost "translate-page.service.invalid")
   if(NOT EXISTS "${ini}")
     message(FATAL_ERROR "endpoints: ${ini} does not exist")
   endif()
@@ -32,7 +38,7 @@ function(tessaro_generate_endpoints ini out)
     endif()
     set(key "${CMAKE_MATCH_1}")
     set(value "${CMAKE_MATCH_2}")
-    if(NOT key IN_LIST keys)
+    if(NOT key IN_LIST keys AND NOT key IN_LIST optional_keys)
       message(FATAL_ERROR "endpoints: ${ini}:${number}: unknown key ${key}")
     endif()
     if(DEFINED value_${key})
@@ -46,6 +52,11 @@ function(tessaro_generate_endpoints ini out)
       if(value MATCHES "^https?://[^/:]+:([0-9]+)")
         set(port_text "${CMAKE_MATCH_1}")
       endif()
+    elseif(key MATCHES "^Translate(Api)?Url$")
+      if(NOT value MATCHES "^https?://[A-Za-z0-9.-]+(:([0-9]+))?$")
+        message(FATAL_ERROR "endpoints: ${ini}:${number}: ${key} must be an http or https address without a path")
+      endif()
+      set(port_text "${CMAKE_MATCH_2}")
     else()
       if(NOT value MATCHES "^([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\\[[0-9A-Fa-f:.]+\\])(:([0-9]+))?$")
         message(FATAL_ERROR
@@ -73,6 +84,14 @@ function(tessaro_generate_endpoints ini out)
     endif()
   endforeach()
   string(STRIP "${hosts}" TESSARO_ENDPOINT_HOSTS)
+  foreach(key IN LISTS optional_keys)
+    if(NOT DEFINED value_${key})
+      set(value_${key} "${default_${key}}")
+    endif()
+  endforeach()
+  set(TESSARO_TRANSLATE_URL "${value_TranslateUrl}")
+  set(TESSARO_TRANSLATE_API_URL "${value_TranslateApiUrl}")
+  set(TESSARO_TRANSLATE_PAGE_HOST "${value_TranslatePageHost}")
   set(TESSARO_ENDPOINT_WEBURL "${value_WebUrl}")
   set(TESSARO_ENDPOINTS_SOURCE "${ini}")
   configure_file("${_TESSARO_ENDPOINTS_DIR}/BuildEndpoints.h.in" "${out}" @ONLY)

@@ -2,9 +2,10 @@
 // folder and the served update, starts the content server on the build's WebUrl
 // and a game server on a free loopback port, runs `tessaro` until the demo scripts
 // quit (bounded), stops both servers and tells what happened, one prefixed line
-// per event: [content] requests served, [game] the conversation, [host] the host's
-// log. The content root under --work keeps its persistent folder between runs, so
-// a second run finds the content up to date.
+// per event: [content] requests served, [game] the conversation, [translate] the
+// translation service's requests, [host] the host's log. The content root under
+// --work keeps its persistent folder between runs, so a second run finds the
+// content up to date.
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -29,6 +30,7 @@
 #include "tools/contentserver/ContentServer.h"
 #include "tools/gamepeer/Conversation.h"
 #include "tools/gamepeer/GamePeer.h"
+#include "tools/translatepeer/TranslationPeer.h"
 
 extern char** environ;
 
@@ -183,7 +185,12 @@ int main(int argc, char** argv) {
                                            e.what(), webUrl));
     }
     auto& content = *server;
-    Say("[demo]   ", fmt::format("content server at {}, game server at 127.0.0.1:{}", content.url(), peer.port4()));
+    // The scripts translate the server's greeting through the host's translation
+    // manager; the runner names this loopback service to them.
+    translatepeer::TranslationPeer translation;
+    setenv("TESSARO_DEMO_TRANSLATE_URL", translation.url().c_str(), 1);
+    Say("[demo]   ", fmt::format("content server at {}, game server at 127.0.0.1:{}, translation service at {}",
+                                 content.url(), peer.port4(), translation.url()));
 
     std::atomic<bool> stop = false;
     std::jthread game([&] {
@@ -208,6 +215,8 @@ int main(int argc, char** argv) {
     content.Stop();
 
     Say("[demo]   ", fmt::format("content server: {} request(s), {} bytes", requests.load(), bytesServed.load()));
+    for (const auto& target : translation.targets()) Say("[translate]", "GET " + target);
+    translation.Stop();
     // A clean run logs no error: a line at that level is a fault of the host, the
     // content or the servers.
     const bool ok = run.exitCode == 0 && run.quitRequested && run.errors == 0;

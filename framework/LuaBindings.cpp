@@ -30,6 +30,7 @@
 #include "framework/scripthost/CallMethod.h"
 #include "framework/scripthost/LuaBehaviour.h"
 #include "framework/scripthost/LuaHelper.h"
+#include "services/translation/GoogleTranslationManager.h"
 #include "framework/scripthost/LuaManager.h"
 #include "framework/scripthost/MyLuaBehaviour.h"
 #include "framework/startup/GameManager.h"
@@ -44,6 +45,7 @@
 #include "net/LuaByteString.h"
 #include "platform/engine/assets/Assets.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/render/Camera.h"
 #include "platform/engine/tween/Tween.h"
 #include "platform/lua/BindingList.h"
 #include "platform/lua/Class.h"
@@ -61,19 +63,19 @@ std::optional<std::vector<lua::Value>> Results(std::vector<lua::Value> values) {
 }
 
 void BindAppConst(lua::State& state) {
+  // Read-only but for UserId, SocketPort and SocketAddress: a write is a script error.
   lua::Class<void>(state, "Tessaro.AppConst")
-      .Constant("AppName", AppConst::AppName)
-      .Constant("LuaTempDir", AppConst::LuaTempDir)
-      .Constant("UIDir", AppConst::UIDir)
-      .Constant("AppPrefix", AppConst::AppPrefix)
-      .Constant("ExtName", AppConst::ExtName)
-      .Constant("AssetDir", AppConst::AssetDir)
-      .Constant("WebUrl", AppConst::WebUrl)
-      .Constant("ExAssetDir", AppConst::ExAssetDir)
-      .StaticProperty("UserId", [] { return AppConst::UserId; }, [](std::string v) { AppConst::UserId = std::move(v); })
-      .StaticProperty("SocketPort", [] { return AppConst::SocketPort; }, [](int v) { AppConst::SocketPort = v; })
-      .StaticProperty("SocketAddress", [] { return AppConst::SocketAddress; },
-                      [](std::string v) { AppConst::SocketAddress = std::move(v); })
+      .StaticProperty("AppName", [] { return std::string(AppConst::AppName); })
+      .StaticProperty("LuaTempDir", [] { return std::string(AppConst::LuaTempDir); })
+      .StaticProperty("UIDir", [] { return std::string(AppConst::UIDir); })
+      .StaticProperty("AppPrefix", [] { return std::string(AppConst::AppPrefix); })
+      .StaticProperty("ExtName", [] { return std::string(AppConst::ExtName); })
+      .StaticProperty("AssetDir", [] { return std::string(AppConst::AssetDir); })
+      .StaticProperty("WebUrl", [] { return std::string(AppConst::WebUrl); })
+      .StaticProperty("ExAssetDir", [] { return std::string(AppConst::ExAssetDir); })
+      .StaticProperty("UserId", &AppConst::UserId)
+      .StaticProperty("SocketPort", &AppConst::SocketPort)
+      .StaticProperty("SocketAddress", &AppConst::SocketAddress)
       .StaticProperty("DebugMode", [] { return AppConst::DebugMode; })
       .StaticProperty("UpdateMode", [] { return AppConst::UpdateMode; })
       .StaticProperty("LuaByteMode", [] { return AppConst::LuaByteMode; })
@@ -249,17 +251,25 @@ void BindFiles(lua::Class<void>& util) {
   util.StaticProperty("DataPath", &Util::DataPath)
       .Static("FileExists", &Util::FileExists)
       .Static("DirExists", &Util::DirExists)
-      .Static("FileDelete", &Util::FileDelete)
-      .Static("DelDir", &Util::DelDir)
-      .Static("MakePathExist", &Util::MakePathExist)
-      .Static("CopyDir", &Util::CopyDir)
+      // What scripts delete, write and read lies in the application's own folders.
+      .Static("FileDelete", [](std::string path) { Util::FileDelete(Util::ScriptPath("FileDelete: ", path, false)); })
+      .Static("DelDir",
+              [](std::string path, bool recursive) { Util::DelDir(Util::ScriptPath("DelDir: ", path, false), recursive); })
+      .Static("MakePathExist", [](std::string path) { Util::MakePathExist(Util::ScriptPath("MakePathExist: ", path)); })
+      .Static("CopyDir",
+              [](std::string source, std::string target) {
+                Util::CopyDir(Util::ScriptPath("CopyDir: ", source), Util::ScriptPath("CopyDir: ", target));
+              })
       .Static("GetRelativePath", &Util::GetRelativePath)
-      .Static("GetFileText", &Util::GetFileText)
-      .Static("GetFileLength", &Util::GetFileLength)
-      .Static("GetFileContent", &Util::GetFileContent)
+      .Static("GetFileText", [](std::string path) { return Util::GetFileText(Util::ScriptPath("GetFileText: ", path)); })
+      .Static("GetFileLength",
+              [](std::string path) { return Util::GetFileLength(Util::ScriptPath("GetFileLength: ", path)); })
+      .Static("GetFileContent",
+              [](std::string path) { return Util::GetFileContent(Util::ScriptPath("GetFileContent: ", path)); })
       .Static("PrintLogToFile", &Util::PrintLogToFile)
       .Static("md5", &Util::md5)
-      .Static("md5file", &Util::md5file);
+      .Static("md5file",
+              [](std::string path) { return Util::md5file(Util::ScriptPath("md5file() fail, error:", path)); });
 }
 
 void BindValues(lua::Class<void>& util) {
@@ -331,6 +341,10 @@ void BindTweens(lua::State& state, lua::Class<void>& util) {
       .Static("DOScale",
               [](Transform* t, float x, float y, float z, float duration, Update update) {
                 return Util::DOScale(t, x, y, z, duration, OrNone(std::move(update)));
+              })
+      .Static("DOOrthoSize",
+              [](engine::Camera* camera, int endSize, float duration, Update update) {
+                return Util::DOOrthoSize(camera, endSize, duration, OrNone(std::move(update)));
               })
       .Static("DOKill", &Util::DOKill)
       .Static("DOComplete", &Util::DOComplete);
@@ -480,19 +494,6 @@ std::shared_ptr<TimerInfo> NewTimerInfo(std::string className, lua::Value target
 }  // namespace
 
 void BindPoolsPanelsTimersSound(lua::State& state) {
-  lua::Class<engine::AudioClip, engine::Object>(state, "engine.AudioClip")
-    .Property("length", &engine::AudioClip::length)
-      .Property("channels", &engine::AudioClip::channels)
-      .Property("frequency", &engine::AudioClip::frequency);
-
-  lua::Class<engine::AudioSource, engine::Component>(state, "engine.AudioSource")
-      .Property("clip", &engine::AudioSource::clip, &engine::AudioSource::setClip)
-      .Property("loop", &engine::AudioSource::loop, &engine::AudioSource::setLoop)
-      .Property("volume", &engine::AudioSource::volume, &engine::AudioSource::setVolume)
-      .Property("isPlaying", &engine::AudioSource::isPlaying)
-      .Method("Play", &engine::AudioSource::Play)
-      .Method("Stop", &engine::AudioSource::Stop);
-
   // The pool itself offers scripts nothing beyond being handed back and forth.
   lua::Class<SceneObjectPool>(state, "Tessaro.SceneObjectPool");
 

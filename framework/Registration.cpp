@@ -1,5 +1,7 @@
 #include "framework/Registration.h"
 
+#include "framework/LuaBindings.h"
+
 #include "framework/debug/CameraResolutionController.h"
 #include "framework/debug/CamerSize.h"
 #include "framework/debug/DebugManager.h"
@@ -38,6 +40,11 @@ void RegisterFrameworkComponents() {
   registry.Register<CameraResolutionController>("CameraResolutionController");
   registry.Register<CamerSize>("CamerSize");
   registry.Register<NotDes>("NotDes");
+}
+
+void RegisterFramework() {
+  RegisterFrameworkComponents();
+  RegisterFrameworkLuaBindings();
 }
 
 }  // namespace Tessaro

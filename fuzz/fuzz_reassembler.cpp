@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the packet reassembler split at arbitrary points and
 // checks that the split never matters: byte-at-a-time, whole-buffer and the
-// fuzzer's chunking give the same packets and the same error.
+// fuzzer's chunking give the same packets and the same error, and so does the
+// batch form the socket uses, read by read.
 //
 // Input: byte 0 picks the body cap, byte 1 the read size, byte 2 the number of
 // cut points, then two bytes per cut point, then the stream.
@@ -32,6 +33,37 @@ Outcome Run(std::span<const std::uint8_t> stream, std::size_t cap, std::size_t r
     if (o.error || to <= from) return;
     o.error = r.Feed(stream.subspan(from, to - from), o.packets);
     from = to;
+  };
+  for (std::size_t cut : cuts) feed(cut);
+  feed(stream.size());
+  return o;
+}
+
+// The same chunking cut into one batch per read, as the game connection does.
+Outcome RunBatches(std::span<const std::uint8_t> stream, std::size_t cap, std::size_t readSize,
+                   const std::vector<std::size_t>& cuts) {
+  net::PacketReassembler r(cap, readSize);
+  auto pool = net::PacketBatchPool::Create();
+  Outcome o;
+  std::size_t from = 0;
+  auto feed = [&](std::size_t to) {
+    while (!o.error && from < to) {
+      auto space = r.WritableSpace();
+      std::size_t k = std::min(space.size(), to - from);
+      std::memcpy(space.data(), stream.data() + from, k);
+      from += k;
+      auto batch = pool->Take();
+      o.error = r.Commit(k, *batch);
+      for (std::size_t i = 0; i < batch->size(); ++i) {
+        const auto& p = (*batch)[i];
+        auto array = batch->Array(p);
+        std::shared_ptr<std::uint8_t[]> copy(new std::uint8_t[std::max<std::size_t>(array.size(), 1)]);
+        if (!array.empty()) std::memcpy(copy.get(), array.data(), array.size());
+        o.packets.push_back({p.eventType, p.netCall,
+                             Pello::ByteString(std::shared_ptr<const std::uint8_t>(copy, copy.get()), array.size(),
+                                               p.length)});
+      }
+    }
   };
   for (std::size_t cut : cuts) feed(cut);
   feed(stream.size());
@@ -77,5 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Outcome chunked = Run(stream, cap, readSize, cuts);
   Same(whole, single);
   Same(whole, chunked);
+  Same(whole, RunBatches(stream, cap, readSize, cuts));
   return 0;
 }

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::create_directories(out);
   std::ofstream(archive, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
-  Tessaro::Zipper zipper(archive.string(), out.string(), root.string());
+  Tessaro::Zipper zipper(archive.string(), out.string(), root.string(), {workspace.base.string()});
   zipper.SetLimits({1'000, 16u << 20});
   zipper.ExecuteUnZip(archive.string(), out.string());
   if (!zipper.isDone()) Fault("the extraction did not finish");

@@ -26,6 +26,11 @@ struct Side {
   std::vector<EventObj> fired;
   std::vector<EventObj> doing;  // held back by a pause; new fires go behind them
   std::size_t queuedBytes = 0;  // byte-string payload of `fired` and `doing`
+  std::size_t queuedExtra = 0;  // deliveries of packet batches there, beyond one each
+  // What waits, published after each change under the lock so that producers
+  // and the drain can look without taking it.
+  std::atomic<std::size_t> pendingCount{0};
+  std::atomic<std::size_t> pendingBytes{0};
   // Bumped by clearFiredEvents so a drain in progress drops what it still holds.
   std::atomic<std::uint64_t> clearGeneration{0};
   std::atomic<bool> draining{false};
@@ -36,14 +41,20 @@ struct Side {
 };
 
 struct Bus {
-  Side out{"fireOut", "processOutEvents", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
-  Side in{"fireIn", "processInEvents", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  Side out{"fireOut", "processOutEvents", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  Side in{"fireIn", "processInEvents", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   std::atomic<bool> isPauseOut{false};
 };
 
 Bus& TheBus() {
   static Bus bus;
   return bus;
+}
+
+// Caller holds the lock.
+void PublishLocked(Side& side) {
+  side.pendingCount.store(side.fired.size() + side.doing.size() + side.queuedExtra, std::memory_order_release);
+  side.pendingBytes.store(side.queuedBytes, std::memory_order_release);
 }
 
 Side& SideOf(Event::Direction d) { return d == Event::Direction::Out ? TheBus().out : TheBus().in; }
@@ -80,6 +91,7 @@ bool Register(Side& side, std::string_view name, EventTarget& target, std::strin
   pair->obj = &target;
   pair->funcname = std::string(funcname);
   pair->method = std::move(method);
+  pair->packets = target.ResolvePacketOperation(funcname);
   std::lock_guard lock(side.lock);
   auto it = side.events.find(name);
   if (it == side.events.end()) it = side.events.emplace(std::string(name), std::vector<PairPtr>{}).first;
@@ -123,11 +135,12 @@ void QueueLocked(Side& side, const HandlerList& list, EventArgs&& args) {
   side.queuedBytes += PayloadBytes(args) * list.size();
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (i + 1 == list.size()) {
-      side.fired.push_back(EventObj{list[i].get(), std::move(args)});
+      side.fired.push_back(EventObj{.info = list[i].get(), .args = std::move(args)});
     } else {
-      side.fired.push_back(EventObj{list[i].get(), args});
+      side.fired.push_back(EventObj{.info = list[i].get(), .args = args});
     }
   }
+  PublishLocked(side);
 }
 
 void Fire(Side& side, std::string_view name, EventArgs&& args) {
@@ -135,7 +148,71 @@ void Fire(Side& side, std::string_view name, EventArgs&& args) {
   if (const HandlerList* list = HandlersLocked(side, name)) QueueLocked(side, *list, std::move(args));
 }
 
+// One packet's argument list, for a handler without a packet handler: the payload
+// copied, so the list may outlive the batch.
+EventArgs PacketArgs(const net::PacketBatch& batch, const net::BatchPacket& packet) {
+  auto array = batch.Array(packet);
+  std::shared_ptr<std::uint8_t[]> block(new std::uint8_t[std::max<std::size_t>(array.size(), 1)]);
+  std::copy(array.begin(), array.end(), block.get());
+  return EventArgs::Of(packet.eventType, packet.netCall,
+                       ByteString(std::shared_ptr<const std::uint8_t>(block, block.get()), array.size(), packet.length));
+}
+
+void LogHandlerError(const Side& side, const Pair& handler, std::string_view what) {
+  Dbg::ERROR_MSG("Event::" + std::string(side.processName) + ": event=" + handler.funcname + "\n" + std::string(what));
+}
+
+// Calls one handler; an error is logged and the drain goes on.
+template <typename Call>
+void Deliver(const Side& side, const Pair& handler, Call&& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    LogHandlerError(side, handler, e.what());
+  } catch (...) {
+    LogHandlerError(side, handler, "unknown error");
+  }
+}
+
+enum class Progress { Done, Held, Cleared };
+
+// The packets of a batch delivery, each to every handler in turn, from where an
+// earlier drain stopped. A pause stops it before the next call (the place is
+// kept); a clear drops the rest.
+Progress DeliverPackets(Side& side, EventObj& delivery, bool honourPause, std::uint64_t generation) {
+  auto& bus = TheBus();
+  const net::PacketBatch& batch = *delivery.packets;
+  const std::size_t handlers = 1 + delivery.more.size();
+  for (; delivery.packet < batch.size(); ++delivery.packet, delivery.handler = 0) {
+    const net::BatchPacket& packet = batch[delivery.packet];
+    for (; delivery.handler < handlers; ++delivery.handler) {
+      if (honourPause && bus.isPauseOut.load(std::memory_order_acquire)) return Progress::Held;
+      if (side.clearGeneration.load(std::memory_order_acquire) != generation) return Progress::Cleared;
+      const Pair* handler = delivery.handler == 0 ? delivery.info : delivery.more[delivery.handler - 1];
+      if (!handler->live.load(std::memory_order_acquire)) continue;
+      if (PacketHandler* fast = handler->packets) {
+        Deliver(side, *handler, [&] { fast->OnPacket(packet.eventType, packet.netCall, batch.Bytes(packet)); });
+      } else {
+        Deliver(side, *handler, [&] { handler->method(PacketArgs(batch, packet)); });
+      }
+    }
+  }
+  return Progress::Done;
+}
+
+// What a held batch delivery still owes: its deliveries beyond one, and their bytes.
+void CountHeldPackets(Side& side, const EventObj& delivery) {
+  const net::PacketBatch& batch = *delivery.packets;
+  const std::size_t handlers = 1 + delivery.more.size();
+  std::size_t left = (batch.size() - delivery.packet) * handlers - delivery.handler;
+  side.queuedExtra += left - 1;
+  for (std::size_t k = delivery.packet; k < batch.size(); ++k) side.queuedBytes += batch[k].size * handlers;
+}
+
 void Process(Side& side, bool honourPause) {
+  // Most drains find nothing: they take no lock then, and keep out of the
+  // socket thread's way.
+  if (side.pendingCount.load(std::memory_order_acquire) == 0) return;
   if (side.draining.exchange(true, std::memory_order_acquire)) return;
   struct Done {
     Side& s;
@@ -149,6 +226,7 @@ void Process(Side& side, bool honourPause) {
     std::lock_guard lock(side.lock);
     // Held deliveries first, then everything fired since, in firing order.
     side.queuedBytes = 0;
+    side.queuedExtra = 0;
     if (side.doing.empty()) {
       batch.swap(side.fired);
     } else {
@@ -156,6 +234,7 @@ void Process(Side& side, bool honourPause) {
       for (auto& d : side.fired) batch.push_back(std::move(d));
       side.fired.clear();
     }
+    PublishLocked(side);
     generation = side.clearGeneration.load(std::memory_order_relaxed);
   }
 
@@ -166,17 +245,18 @@ void Process(Side& side, bool honourPause) {
       i = batch.size();
       break;
     }
-    const EventObj& delivery = batch[i];
-    if (!delivery.info->live.load(std::memory_order_acquire)) continue;
-    try {
-      delivery.info->method(delivery.args);
-    } catch (const std::exception& e) {
-      Dbg::ERROR_MSG("Event::" + std::string(side.processName) + ": event=" + delivery.info->funcname + "\n" +
-                     e.what());
-    } catch (...) {
-      Dbg::ERROR_MSG("Event::" + std::string(side.processName) + ": event=" + delivery.info->funcname + "\n" +
-                     "unknown error");
+    EventObj& delivery = batch[i];
+    if (delivery.packets) {
+      Progress progress = DeliverPackets(side, delivery, honourPause, generation);
+      if (progress == Progress::Held) break;
+      if (progress == Progress::Cleared) {
+        i = batch.size();
+        break;
+      }
+      continue;
     }
+    if (!delivery.info->live.load(std::memory_order_acquire)) continue;
+    Deliver(side, *delivery.info, [&] { delivery.info->method(delivery.args); });
   }
 
   {
@@ -185,11 +265,16 @@ void Process(Side& side, bool honourPause) {
       // Paused: what is left waits, in order, ahead of anything fired meanwhile
       // (fires go to `fired`, so `doing` is still empty here).
       for (std::size_t k = i; k < batch.size(); ++k) {
-        side.queuedBytes += PayloadBytes(batch[k].args);
+        if (batch[k].packets) {
+          CountHeldPackets(side, batch[k]);
+        } else {
+          side.queuedBytes += PayloadBytes(batch[k].args);
+        }
         side.doing.push_back(std::move(batch[k]));
       }
     }
     // No queued delivery can point at a retired handler any more (the batch is done).
+    PublishLocked(side);
     if (!side.retired.empty() && side.fired.empty() && side.doing.empty() && side.building == 0)
       side.retired.clear();
   }
@@ -265,8 +350,8 @@ void Event::fireOutBatch(std::string_view name, std::span<EventArgs> batch) {
   std::size_t bytes = 0;
   for (auto& args : batch) {
     bytes += PayloadBytes(args) * handlers.size();
-    for (std::size_t i = 0; i + 1 < handlers.size(); ++i) staged.push_back(EventObj{handlers[i], args});
-    staged.push_back(EventObj{handlers.back(), std::move(args)});
+    for (std::size_t i = 0; i + 1 < handlers.size(); ++i) staged.push_back(EventObj{.info = handlers[i], .args = args});
+    staged.push_back(EventObj{.info = handlers.back(), .args = std::move(args)});
   }
   std::lock_guard lock(side.lock);
   --side.building;
@@ -283,6 +368,27 @@ void Event::fireOutBatch(std::string_view name, std::span<EventArgs> batch) {
     staged.clear();
   }
   if (side.spare.empty() && staged.capacity() > 0) side.spare.push_back(std::move(staged));
+  PublishLocked(side);
+}
+
+void Event::fireOutPackets(std::string_view name, net::PacketBatchPtr packets) {
+  if (!packets || packets->empty()) return;
+  auto& side = TheBus().out;
+  std::lock_guard lock(side.lock);
+  const HandlerList* list = HandlersLocked(side, name);
+  if (!list) {
+    for (std::size_t i = 1; i < packets->size(); ++i) HandlersLocked(side, name);  // one warning per fire
+    return;
+  }
+  if (list->empty()) return;
+  EventObj delivery;
+  delivery.info = list->front().get();
+  for (std::size_t i = 1; i < list->size(); ++i) delivery.more.push_back((*list)[i].get());
+  side.queuedBytes += packets->payloadBytes() * list->size();
+  side.queuedExtra += packets->size() * list->size() - 1;
+  delivery.packets = std::move(packets);
+  side.fired.push_back(std::move(delivery));
+  PublishLocked(side);
 }
 
 void Event::processOutEvents() { Process(TheBus().out, true); }
@@ -299,6 +405,8 @@ void Event::clearFiredEvents() {
     side->fired.clear();
     side->doing.clear();
     side->queuedBytes = 0;
+    side->queuedExtra = 0;
+    PublishLocked(*side);
     side->clearGeneration.fetch_add(1, std::memory_order_release);
   }
   bus.isPauseOut.store(false, std::memory_order_release);
@@ -322,15 +430,11 @@ void Event::monitor_Enter(Direction lock) { SideOf(lock).lock.lock(); }
 void Event::monitor_Exit(Direction lock) { SideOf(lock).lock.unlock(); }
 
 std::size_t Event::pendingBytes(Direction direction) {
-  Side& side = SideOf(direction);
-  std::lock_guard lock(side.lock);
-  return side.queuedBytes;
+  return SideOf(direction).pendingBytes.load(std::memory_order_acquire);
 }
 
 std::size_t Event::pendingCount(Direction direction) {
-  Side& side = SideOf(direction);
-  std::lock_guard lock(side.lock);
-  return side.fired.size() + side.doing.size();
+  return SideOf(direction).pendingCount.load(std::memory_order_acquire);
 }
 
 }  // namespace Pello

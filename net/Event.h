@@ -13,9 +13,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "net/EventArgs.h"
 #include "net/EventTarget.h"
+#include "net/PacketBatch.h"
 
 namespace Pello {
 
@@ -26,13 +28,20 @@ struct Pair {
   EventTarget* obj = nullptr;  // compared by identity
   std::string funcname;
   EventHandler method;
+  PacketHandler* packets = nullptr;  // the target's packet handler, when it has one
   std::atomic<bool> live{true};
 };
 
-// One queued delivery.
+// One queued delivery: an argument list for one handler, or a batch of received
+// packets, each for every handler of its name in turn (`info`, then `more`), with
+// how far a paused drain got.
 struct EventObj {
   const Pair* info = nullptr;
   EventArgs args;
+  net::PacketBatchPtr packets{};
+  std::vector<const Pair*> more{};
+  std::size_t packet = 0;
+  std::size_t handler = 0;
 };
 
 class Event {
@@ -57,6 +66,10 @@ class Event {
   // Fires `name` once per argument list, in order, under one lock: a socket thread
   // hands over every packet of a read at once. The lists are moved from.
   static void fireOutBatch(std::string_view name, std::span<EventArgs> batch);
+  // Fires `name` outbound once per packet of the batch, as (event type, net call,
+  // byte string), in order, as one delivery: the packets of one read cost one lock
+  // and one queue entry. Handlers with a packet handler get the payload in place.
+  static void fireOutPackets(std::string_view name, net::PacketBatchPtr packets);
 
   // Drain a direction on the calling (main) thread. A drain called from inside a
   // handler of the same direction returns at once; the outer drain goes on.

@@ -3,7 +3,9 @@
 // stands in for looking a method up by reflection; `BindOperation` adapts an
 // ordinary member function, converting the bus values to its parameter types.
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +19,17 @@ namespace Pello {
 
 using EventHandler = std::function<void(const EventArgs&)>;
 
+// The received-packet path's own handler: called once per packet of a batch with
+// the packet's fields and the payload the scripts see, without building an
+// argument list. A target that has none gets each packet as an argument list.
+class PacketHandler {
+ public:
+  virtual void OnPacket(std::int16_t eventType, std::int32_t netCall, std::span<const std::uint8_t> payload) = 0;
+
+ protected:
+  ~PacketHandler() = default;
+};
+
 class EventTarget {
  public:
   EventTarget() = default;
@@ -28,6 +41,8 @@ class EventTarget {
 
   // The operation of that name, or an empty handler when the target has none.
   virtual EventHandler ResolveEventOperation(std::string_view operation) = 0;
+  // The packet handler of that operation, or none.
+  virtual PacketHandler* ResolvePacketOperation(std::string_view operation) { return nullptr; }
   // The target's text form, for log lines.
   virtual std::string EventTargetText() const = 0;
 };

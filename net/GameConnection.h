@@ -1,24 +1,17 @@
 #pragma once
-// One connection to the game server: its socket, its own receive reassembler and
-// its own write queue (one write outstanding at a time). Shared-owned: every
-// completion holds the connection it was started for, so a connection that has
-// been replaced or closed can only see its own completions, which then do nothing.
-//
-// Thread use: Open/Start/Send/Close may be called from any thread; the socket is
-// only touched on the completion thread after Start.
+// One connection to the game server: the connection core with its own receive
+// reassembler. What it reads is cut into packets and handed to its listener as
+// one batch per read; it pauses reading while the listener says the packets
+// handed over wait in too large numbers.
 
-#include <asio/ip/tcp.hpp>
-#include <asio/steady_timer.hpp>
-
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "net/detail/FrameQueue.h"
+#include "net/PacketBatch.h"
 #include "net/PacketReassembler.h"
+#include "net/TcpConnection.h"
 
 namespace net {
 
@@ -32,8 +25,8 @@ class ConnectionListener {
   // without reading.
   virtual bool OnConnectionUp(GameConnection& connection) = 0;
   virtual void OnConnectFailed(GameConnection& connection, const std::string& error) = 0;
-  // Packets cut from one read, in order; the listener may move from them.
-  virtual void OnPackets(GameConnection& connection, std::vector<Packet>& packets) = 0;
+  // The packets cut from one read, in order; the listener may take the batch.
+  virtual void OnPackets(GameConnection& connection, PacketBatchPtr& packets) = 0;
   // The stream ended, a read failed or a frame was malformed. The connection is closed.
   virtual void OnReadFailed(GameConnection& connection, const std::string& reason) = 0;
   virtual void OnWriteFailed(GameConnection& connection, const std::string& error) = 0;
@@ -51,52 +44,28 @@ struct ConnectionOptions {
   std::chrono::microseconds backlogPoll{500};
 };
 
-class GameConnection : public std::enable_shared_from_this<GameConnection> {
+class GameConnection final : public TcpConnection {
  public:
-  GameConnection(asio::io_context& io, ConnectionListener& listener, ConnectionOptions options,
-                 std::uint64_t generation);
-  ~GameConnection();
+  // Batches come from `batches`.
+  GameConnection(IoThread& io, ConnectionListener& listener, ConnectionOptions options, std::uint64_t generation,
+                 std::shared_ptr<PacketBatchPool> batches);
 
   std::uint64_t generation() const { return generation_; }
-  bool connected() const { return connected_.load(std::memory_order_acquire); }
-
-  // Opens the socket for the family. Throws std::system_error when it cannot.
-  void Open(bool ipv6);
-  // Starts resolving (names) and connecting, with the connect time-out.
-  void Start(std::string host, std::uint16_t port);
-  // Queues a whole frame.
-  void Send(std::vector<std::uint8_t> frame);
-  // Closes the socket in every state (connecting too); completions still in
-  // flight end without effect.
-  void Close();
 
  private:
-  void Connect(const asio::ip::tcp::endpoint& endpoint);
-  void ConnectNext(std::shared_ptr<std::vector<asio::ip::tcp::endpoint>> endpoints, std::size_t index);
-  void OnConnected();
-  void Fail(const std::string& error);
-  void ReadNext();
-  void WriteNext();
-  void CloseOnThread();
-  bool Closed() const { return closed_.load(std::memory_order_acquire); }
+  bool OnUp() override;
+  void OnConnectFailed(const std::string& error) override;
+  std::span<std::uint8_t> ReadSpace() override;
+  void OnRead(std::size_t n) override;
+  void OnReadEnd(bool eof, const std::string& reason) override;
+  void OnWriteFailed(const std::string& error) override;
+  bool ReadPaused() override;
 
-  asio::io_context& io_;
   ConnectionListener& listener_;
-  ConnectionOptions options_;
   std::uint64_t generation_;
-  asio::ip::tcp::socket socket_;
-  asio::ip::tcp::resolver resolver_;
-  asio::steady_timer connectTimer_;
-  asio::steady_timer backlogTimer_;
-  bool ipv6_ = false;
-  bool timedOut_ = false;
-  std::atomic<bool> connected_{false};
-  std::atomic<bool> closed_{false};
-
   PacketReassembler reassembler_;
-  std::vector<Packet> packets_;
-
-  FrameQueue writes_;
+  std::shared_ptr<PacketBatchPool> batches_;
+  PacketBatchPtr batch_;
 };
 
 }  // namespace net

@@ -1,9 +1,9 @@
 #include "net/NetworkManager.h"
 
-#include "framework/startup/AppFacade.h"
-#include "framework/scripthost/CallMethod.h"
+#include "core/Facade.h"
 #include "core/NotiConst.h"
 #include "net/ByteBuffer.h"
+#include "net/ScriptCall.h"
 #include "platform/engine/core/Log.h"
 
 namespace Tessaro {
@@ -31,12 +31,12 @@ void NetworkManager::OnDestroy() {
   engine::Log::Info("~NetworkManager was destroy");
 }
 
-void NetworkManager::OnInit() { Util::CallMethod("Network", "Start"); }
+void NetworkManager::OnInit() { net::CallScript("Network", "Start"); }
 
-void NetworkManager::Unload() { Util::CallMethod("Network", "Unload"); }
+void NetworkManager::Unload() { net::CallScript("Network", "Unload"); }
 
 std::vector<lua::Value> NetworkManager::CallMethod(std::string_view func, std::span<const lua::Value> args) {
-  return Util::CallMethod("Network", func, args);
+  return net::CallScript("Network", func, args);
 }
 
 void NetworkManager::AddEvent(int id, std::shared_ptr<ByteBuffer> buffer) {

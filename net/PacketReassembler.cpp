@@ -12,7 +12,7 @@ namespace net {
 namespace {
 
 // Standard blocks kept for reuse; enough for a consumer a few reads behind.
-constexpr std::size_t kPoolMax = 4;
+constexpr std::size_t kPoolMax = 8;
 
 std::uint32_t Be32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -81,7 +81,8 @@ std::span<std::uint8_t> PacketReassembler::WritableSpace() {
   return {block_.get() + end_, std::min(capacity_ - end_, readSize_)};
 }
 
-std::optional<ReassemblyError> PacketReassembler::Commit(std::size_t n, std::vector<Packet>& out) {
+template <typename Plain, typename Inflated>
+std::optional<ReassemblyError> PacketReassembler::Cut(std::size_t n, Plain&& plain, Inflated&& inflated) {
   if (failed_) return failed_;
   end_ += std::min(n, capacity_ - end_);
   auto fail = [&](FrameError kind, std::string message) {
@@ -105,28 +106,50 @@ std::optional<ReassemblyError> PacketReassembler::Commit(std::size_t n, std::vec
       pendingTotal_ = total;
       break;
     }
-    Packet packet;
-    packet.eventType = static_cast<std::int16_t>(Be16(p + 6));
-    packet.netCall = static_cast<std::int32_t>(Be32(p + 8));
+    auto eventType = static_cast<std::int16_t>(Be16(p + 6));
+    auto netCall = static_cast<std::int32_t>(Be32(p + 8));
     std::span<const std::uint8_t> body(p + kReceiveHeaderSize, static_cast<std::size_t>(length));
     if (p[5] != 0) {
       std::string error;
       GunzipResult r = inflater_.Inflate(body, maxBodyLength_, inflated_, &error);
       if (r == GunzipResult::TooLarge) return fail(FrameError::GzipTooLarge, error);
       if (r != GunzipResult::Ok) return fail(FrameError::BadGzip, error);
-      std::shared_ptr<std::uint8_t[]> own(new std::uint8_t[std::max<std::size_t>(inflated_.size(), 1)]);
-      if (!inflated_.empty()) std::memcpy(own.get(), inflated_.data(), inflated_.size());
-      packet.payload = Pello::ByteString(std::shared_ptr<const std::uint8_t>(own, own.get()), inflated_.size(),
-                                         DeliveredLength(inflated_));
+      inflated(eventType, netCall, std::span<const std::uint8_t>(inflated_));
     } else {
-      packet.payload = Pello::ByteString(std::shared_ptr<const std::uint8_t>(block_, body.data()), body.size(),
-                                         DeliveredLength(body));
+      plain(eventType, netCall, body);
     }
-    out.push_back(std::move(packet));
     begin_ += total;
     pendingTotal_ = 0;
   }
   return std::nullopt;
+}
+
+std::optional<ReassemblyError> PacketReassembler::Commit(std::size_t n, std::vector<Packet>& out) {
+  return Cut(
+      n,
+      [&](std::int16_t eventType, std::int32_t netCall, std::span<const std::uint8_t> body) {
+        out.push_back({eventType, netCall,
+                       Pello::ByteString(std::shared_ptr<const std::uint8_t>(block_, body.data()), body.size(),
+                                         DeliveredLength(body))});
+      },
+      [&](std::int16_t eventType, std::int32_t netCall, std::span<const std::uint8_t> bytes) {
+        std::shared_ptr<std::uint8_t[]> own(new std::uint8_t[std::max<std::size_t>(bytes.size(), 1)]);
+        if (!bytes.empty()) std::memcpy(own.get(), bytes.data(), bytes.size());
+        out.push_back({eventType, netCall,
+                       Pello::ByteString(std::shared_ptr<const std::uint8_t>(own, own.get()), bytes.size(),
+                                         DeliveredLength(bytes))});
+      });
+}
+
+std::optional<ReassemblyError> PacketReassembler::Commit(std::size_t n, PacketBatch& out) {
+  return Cut(
+      n,
+      [&](std::int16_t eventType, std::int32_t netCall, std::span<const std::uint8_t> body) {
+        out.AddPlain(block_, eventType, netCall, body, DeliveredLength(body));
+      },
+      [&](std::int16_t eventType, std::int32_t netCall, std::span<const std::uint8_t> bytes) {
+        out.AddInflated(eventType, netCall, bytes, DeliveredLength(bytes));
+      });
 }
 
 std::optional<ReassemblyError> PacketReassembler::Feed(std::span<const std::uint8_t> bytes,

@@ -21,6 +21,7 @@
 
 #include "net/ByteString.h"
 #include "net/Gzip.h"
+#include "net/PacketBatch.h"
 
 namespace net {
 
@@ -61,6 +62,9 @@ class PacketReassembler {
   // now complete to `out`, in stream order. On a malformed frame returns the
   // error (packets before it are in `out`); the reassembler then stays failed.
   std::optional<ReassemblyError> Commit(std::size_t n, std::vector<Packet>& out);
+  // The same, into a batch: plain payloads stay in the receive block, which the
+  // batch then holds, and nothing is allocated per packet.
+  std::optional<ReassemblyError> Commit(std::size_t n, PacketBatch& out);
 
   // Copies `bytes` in through WritableSpace/Commit (tests, fuzzers, benchmarks).
   std::optional<ReassemblyError> Feed(std::span<const std::uint8_t> bytes, std::vector<Packet>& out);
@@ -71,6 +75,10 @@ class PacketReassembler {
  private:
   using Block = std::shared_ptr<std::uint8_t[]>;
 
+  // Cuts every complete packet; `plain`(header, body) for a body left in the
+  // block, `inflated`(header, bytes) for an inflated one (valid during the call).
+  template <typename Plain, typename Inflated>
+  std::optional<ReassemblyError> Cut(std::size_t n, Plain&& plain, Inflated&& inflated);
   void Rotate(std::size_t minCapacity);
   Block TakeBlock(std::size_t minCapacity, std::size_t& capacity);
 

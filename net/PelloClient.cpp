@@ -6,7 +6,7 @@
 #include "net/Dbg.h"
 #include "net/Event.h"
 #include "net/Gzip.h"
-#include "net/IoThread.h"
+#include "net/detail/IoThread.h"
 #include "net/IsIPv6.h"
 #include "net/SendFrame.h"
 #include "platform/engine/core/Log.h"
@@ -111,7 +111,7 @@ void PelloClient::ConnectServer(std::string host, int port, bool useDefaultCheck
   options.readSize = MAX_READ;
   options.connectTimeout = settings_.connectTimeout;
   net::ConnectionListener& listener = *this;
-  auto connection = std::make_shared<net::GameConnection>(io_->context(), listener, options, generation);
+  auto connection = std::make_shared<net::GameConnection>(*io_, listener, options, generation, batches_);
   try {
     if (port < 0 || port > 65535) throw std::out_of_range("port " + std::to_string(port) + " is out of range");
     connection->Open(ipv6);
@@ -129,7 +129,10 @@ void PelloClient::ConnectServer(std::string host, int port, bool useDefaultCheck
 
 int PelloClient::SendClientCall(int eventCode, const ByteString& bytes) {
   if (!NetIsConnect()) return -1;
-  if (!bytes.HasArray()) throw std::invalid_argument("SendClientCall: the byte string has no array");
+  if (!bytes.HasArray()) {  // nil from a script: nothing to send
+    engine::Log::Error("SendClientCall: the byte string has no array; nothing is sent");
+    return -1;
+  }
   return WriteMessage(eventCode, bytes.bytes(), false);
 }
 
@@ -203,16 +206,14 @@ void PelloClient::OnConnectFailed(net::GameConnection& connection, const std::st
   ConnectStatusLocked(connection.generation(), false);  // the client stays, not connected
 }
 
-void PelloClient::OnPackets(net::GameConnection& connection, std::vector<net::Packet>& packets) {
+void PelloClient::OnPackets(net::GameConnection& connection, net::PacketBatchPtr& packets) {
   std::lock_guard lock(mutex_);
   if (client_.get() != &connection) return;
-  fireBatch_.clear();
-  for (auto& packet : packets) {
-    if (logDic_) CheckReply(packet.eventType, packet.netCall);
-    fireBatch_.push_back(EventArgs::Of(packet.eventType, packet.netCall, std::move(packet.payload)));
-  }
-  Event::fireOutBatch("onEventBackFromServer", std::span(fireBatch_));
-  fireBatch_.clear();
+  if (logDic_)
+    for (std::size_t i = 0; i < packets->size(); ++i) CheckReply((*packets)[i].eventType, (*packets)[i].netCall);
+  // One hand-over per read, in the same queue as the status events, so a
+  // connection-down reported later never overtakes these packets.
+  Event::fireOutPackets("onEventBackFromServer", std::move(packets));
 }
 
 void PelloClient::OnReadFailed(net::GameConnection& connection, const std::string& reason) {

@@ -100,7 +100,7 @@ class PelloClient : public EventTarget,
   // ConnectionListener (socket thread)
   bool OnConnectionUp(net::GameConnection& connection) override;
   void OnConnectFailed(net::GameConnection& connection, const std::string& error) override;
-  void OnPackets(net::GameConnection& connection, std::vector<net::Packet>& packets) override;
+  void OnPackets(net::GameConnection& connection, net::PacketBatchPtr& packets) override;
   void OnReadFailed(net::GameConnection& connection, const std::string& reason) override;
   void OnWriteFailed(net::GameConnection& connection, const std::string& error) override;
   bool ReadBacklogged(net::GameConnection& connection) override;
@@ -120,7 +120,8 @@ class PelloClient : public EventTarget,
   bool hasDisConect_ = false;
 
   std::atomic<std::uint32_t> callID_{1};
-  std::vector<EventArgs> fireBatch_;  // socket thread only
+  // Storage for received packets, reused read after read.
+  std::shared_ptr<net::PacketBatchPool> batches_ = net::PacketBatchPool::Create();
 
   std::mutex logMutex_;
   std::unique_ptr<std::map<int, std::int64_t>> logDic_;

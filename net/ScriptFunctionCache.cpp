@@ -1,19 +1,17 @@
 #include "net/ScriptFunctionCache.h"
 
-#include "framework/scripthost/CallMethod.h"
 
 namespace net {
 
 bool ScriptFunctionCache::Resolve() {
-  // The manager or its state may have gone (or been replaced) since the lookup.
-  if (function_ && function_->valid() && manager_ && manager_->hasState()) return true;
+  // The state may have closed (or been replaced) since the lookup: the function
+  // found then is no longer valid.
+  if (function_ && function_->valid()) return true;
   Forget();
-  Tessaro::LuaManager* manager = Tessaro::Util::LuaManagerWithState();
-  if (!manager) return false;
-  function_ = manager->GetFunction(name_);  // logs when nothing is there
-  if (!function_) return false;
-  manager_ = manager;
-  return true;
+  Tessaro::ScriptHost* host = Tessaro::ScriptHost::WithState();
+  if (!host) return false;
+  function_ = host->GetFunction(name_);  // logs when nothing is there
+  return function_.has_value();
 }
 
 bool ScriptFunctionCache::Held() {

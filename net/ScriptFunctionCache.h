@@ -1,8 +1,8 @@
 #pragma once
 // A script function called by its dotted name ("Event.Brocast") the way
-// Tessaro.Util.CallMethod calls it, but looked up at most once per scope: a drain
+// the host calls scripts by name, but looked up at most once per scope: a drain
 // of the bus makes one call per delivery, and the lookup need not be repeated for
-// each. Without a Lua manager with a state a call does nothing; a missing function
+// each. Without a script host with a state a call does nothing; a missing function
 // is logged and looked up again on the next call; a script error comes back as
 // lua::ScriptError. Outside a scope every call looks the function up afresh.
 // Inside one the function, its message handler and the constant texts named at
@@ -16,8 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/scripthost/LuaManager.h"
-#include "platform/engine/core/Object.h"
+#include "core/ScriptHost.h"
 #include "platform/lua/HeldCall.h"
 #include "platform/lua/Value.h"
 
@@ -51,7 +50,7 @@ class ScriptFunctionCache {
   bool Call(A&&... args) {
     // A held call exists only inside a scope; while its state lives the function
     // resolved for the scope is still the one to call.
-    if (held_ && manager_ && held_->usable()) {
+    if (held_ && held_->usable()) {
       held_->Call(std::forward<A>(args)...);
       return true;
     }
@@ -74,7 +73,6 @@ class ScriptFunctionCache {
     held_.reset();
     heldTried_ = false;
     function_.reset();
-    manager_.reset();
   }
 
  private:
@@ -86,7 +84,6 @@ class ScriptFunctionCache {
   std::string name_;
   std::vector<std::string_view> texts_;
   bool inScope_ = false;
-  engine::Ref<Tessaro::LuaManager> manager_;
   std::optional<lua::Function> function_;
   std::optional<lua::HeldCall> held_;
   bool heldTried_ = false;

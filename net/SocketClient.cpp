@@ -4,7 +4,7 @@
 
 #include "core/AppConst.h"
 #include "net/ByteBuffer.h"
-#include "net/IoThread.h"
+#include "net/detail/IoThread.h"
 #include "net/NetworkManager.h"
 #include "net/SocketFrames.h"
 #include "platform/engine/core/Log.h"
@@ -66,7 +66,7 @@ void SocketClient::ConnectServer(const std::string& host, int port) {
   // The old connection goes first: its bytes must never reach the new one.
   CloseLocked();
   net::SocketListener& listener = *this;
-  auto connection = std::make_shared<net::SocketConnection>(io_->context(), listener, settings_.connectTimeout);
+  auto connection = std::make_shared<net::SocketConnection>(*io_, listener, settings_.connectTimeout);
   try {
     if (port < 0 || port > 65535) throw std::out_of_range("port " + std::to_string(port) + " is out of range");
     connection->Open();

@@ -2,14 +2,14 @@
 
 #include <stdexcept>
 
-#include "framework/scripthost/CallMethod.h"
 #include "net/ByteBuffer.h"
 #include "net/NetworkManager.h"
+#include "net/ScriptCall.h"
 
 void SocketCommand::Execute(IMessage& message) {
   const std::any& body = message.Body();
   if (!body.has_value()) return;
   const auto* item = std::any_cast<Tessaro::SocketEvent>(&body);
   if (!item) throw std::invalid_argument("DispatchMessage: the body is not a socket item");
-  Tessaro::Util::CallMethod("Network", "OnSocket", item->first, item->second);
+  net::CallScript("Network", "OnSocket", item->first, item->second);
 }

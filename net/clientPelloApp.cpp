@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <variant>
 
-#include "framework/scripthost/CallMethod.h"
 #include "net/Event.h"
 #include "net/LuaByteString.h"
 #include "net/PelloClient.h"
+#include "net/ScriptCall.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 
@@ -51,12 +51,20 @@ void clientPelloApp::OnDestroy() {
   engine::Log::Info("clientapp::OnDestroy(): end");
 }
 
-void clientPelloApp::onResourceInitFinish() { Tessaro::Util::CallMethod("PelloClientLua", "Init"); }
+void clientPelloApp::onResourceInitFinish() { net::CallScript("PelloClientLua", "Init"); }
 
 void clientPelloApp::onConnectStatus(bool bSuccess) { brocast_.Call(kOnConnectStatus, bSuccess); }
 
 void clientPelloApp::onEventBackFromServer(int eventid, int netCall, const Pello::ByteString& result) {
   brocast_.Call(kOnNetPacket, eventid, netCall, result);
+}
+
+void clientPelloApp::OnPacket(std::int16_t eventType, std::int32_t netCall, std::span<const std::uint8_t> payload) {
+  brocast_.Call(kOnNetPacket, int{eventType}, int{netCall}, std::as_bytes(payload));
+}
+
+Pello::PacketHandler* clientPelloApp::ResolvePacketOperation(std::string_view operation) {
+  return operation == "onEventBackFromServer" ? this : nullptr;
 }
 
 Pello::EventHandler clientPelloApp::ResolveEventOperation(std::string_view operation) {

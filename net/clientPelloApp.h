@@ -21,7 +21,7 @@ namespace Pello {
 class PelloClient;
 }
 
-class clientPelloApp : public engine::Component, public Pello::EventTarget {
+class clientPelloApp : public engine::Component, public Pello::EventTarget, private Pello::PacketHandler {
  public:
   clientPelloApp();
   ~clientPelloApp() override;
@@ -43,9 +43,14 @@ class clientPelloApp : public engine::Component, public Pello::EventTarget {
   void onEventBackFromServer(int eventid, int netCall, const Pello::ByteString& result);
 
   Pello::EventHandler ResolveEventOperation(std::string_view operation) override;
+  Pello::PacketHandler* ResolvePacketOperation(std::string_view operation) override;
   std::string EventTargetText() const override { return "clientPelloApp"; }
 
  private:
+  // The received-packet path: one script call per packet, the payload pushed
+  // straight from the receive block.
+  void OnPacket(std::int16_t eventType, std::int32_t netCall, std::span<const std::uint8_t> payload) override;
+
   std::shared_ptr<Pello::PelloClient> client_;
   // "Event.Brocast", resolved once per drain.
   net::ScriptFunctionCache brocast_;

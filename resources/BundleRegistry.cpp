@@ -33,13 +33,13 @@ bool BundleRegistry::SetManifest(engine::Object* manifest, const std::string& fr
 AssetBundleInfo* BundleRegistry::FindOpen(const std::string& abName) {
   auto it = m_LoadedAssetBundles.find(abName);
   if (it == m_LoadedAssetBundles.end()) return nullptr;
-  if (!it->second.m_AssetBundle) {
+  if (!it->second->m_AssetBundle) {
     // Closed behind our back (the engine-wide unload): forget it.
     m_LoadedAssetBundles.erase(it);
     m_Dependencies.erase(abName);
     return nullptr;
   }
-  return &it->second;
+  return it->second.get();
 }
 
 AssetBundleInfo* BundleRegistry::GetLoadedAssetBundle(const std::string& abName) {
@@ -85,7 +85,7 @@ std::string BundleRegistry::FindCycle(const std::string& abName) const {
 
 bool BundleRegistry::RecordOpened(const std::string& abName, engine::AssetBundle* bundle) {
   if (!bundle) return false;
-  m_LoadedAssetBundles.insert_or_assign(abName, AssetBundleInfo(bundle));
+  m_LoadedAssetBundles.insert_or_assign(abName, std::make_shared<AssetBundleInfo>(bundle));
   return true;
 }
 
@@ -191,7 +191,9 @@ void BundleRegistry::UnloadAssetBundle(const std::string& abName, bool isThoroug
 }
 
 void BundleRegistry::UnloadAssetBundleInternal(const std::string& abName, bool isThorough) {
-  AssetBundleInfo* info = GetLoadedAssetBundle(abName);
+  // The bundle itself, open: a dependency closed on its own must not keep it open
+  // for good.
+  AssetBundleInfo* info = FindOpen(abName);
   if (!info) return;
   info->m_ReferencedCount -= 1;
   if (info->m_ReferencedCount > 0) return;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ class BundleRegistry {
   AssetBundleInfo* FindOpen(const std::string& abName);
   void AddReference(const std::string& abName);
   const std::map<std::string, std::vector<std::string>>& dependencies() const { return m_Dependencies; }
-  const std::map<std::string, AssetBundleInfo>& loaded() const { return m_LoadedAssetBundles; }
+  const std::map<std::string, std::shared_ptr<AssetBundleInfo>>& loaded() const { return m_LoadedAssetBundles; }
 
   // Opens one bundle with its dependencies; the asset layer waits for it to end and
   // then looks at GetLoadedAssetBundle.
@@ -81,7 +82,8 @@ class BundleRegistry {
   engine::Ref<engine::AssetBundleManifest> m_AssetBundleManifest;
   std::vector<std::string> m_AllManifest;
   std::map<std::string, std::vector<std::string>> m_Dependencies;
-  std::map<std::string, AssetBundleInfo> m_LoadedAssetBundles;
+  // Shared with the scripts, which hold the live record.
+  std::map<std::string, std::shared_ptr<AssetBundleInfo>> m_LoadedAssetBundles;
 };
 
 }  // namespace Tessaro

@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -91,15 +92,18 @@ void BindResourceManager(lua::State& state) {
                                ScriptCallback<> initOK) { r.Initialize(manifestName, std::move(initOK)); })
       .Property("assetBundleManifest", [](const R& r) { return r.assetBundleManifest(); })
       .Method("LoadABFromFile",
-              [](R& r, std::string url, std::optional<bool> fromPkg) -> std::optional<AssetBundleInfo> {
+              // The live record: its count follows later loads and unloads.
+              [](R& r, std::string url, std::optional<bool> fromPkg) -> std::shared_ptr<AssetBundleInfo> {
                 auto* info = r.LoadABFromFile(url, fromPkg.value_or(false));
-                if (!info) return std::nullopt;
-                return *info;
+                return info ? info->shared_from_this() : nullptr;
               })
       .Method("UnloadAssetBundle", [](R& r, std::string abName,
                                       std::optional<bool> isThorough) { r.UnloadAssetBundle(abName, isThorough.value_or(false)); })
       // LoadPrefab(uri, func(obj)), LoadPrefab(abName, assetName, func(bundle, objects, url)),
-      // LoadPrefab(abName, assetNames, func(bundle, objects)).
+      // LoadPrefab(abName, assetNames, func(bundle, objects)). The host's form with names
+      // and a native callback takes the same arguments from a script (a table and a
+      // function), so a script's function is the script callback: never called for a
+      // bundle that failed.
       .Method("LoadPrefab",
               [](R& r, std::string uri, std::function<void(engine::SceneObject*)> func) {
                 r.LoadPrefab(uri, std::move(func));
@@ -116,7 +120,30 @@ void BindResourceManager(lua::State& state) {
               [](R& r, std::string uri, engine::Material* mat, std::function<void(engine::Material*)> func) {
                 r.LoadMaterial(uri, mat, std::move(func));
               })
-      .Method("Load", [](R& r, std::string resPath) { return r.Load(resPath); });
+      .Method("Load", [](R& r, std::string resPath) { return r.Load(resPath); })
+      // Web pictures.
+      .Method("saveToLocalFile",
+              [](R& r, std::string url, engine::Texture2D* t, std::optional<bool> del) {
+                r.saveToLocalFile(url, t, del.value_or(false));
+              })
+      .Method("ClearNetHeadData", [](R& r) { r.ClearNetHeadData(); })
+      .Method("ClearNetHeadDataByUrl", [](R& r, std::string url) { r.ClearNetHeadDataByUrl(url); })
+      .Method("ClearNetHeadDataByNum", [](R& r) { r.ClearNetHeadDataByNum(); })
+      .Method("SetMaxNetImage", [](R& r, int num) { r.SetMaxNetImage(num); })
+      .Property("headFilePath", [](const R& r) { return r.headFilePath(); })
+      .Method("LoadAssetFromLocal",
+              [](R& r, std::string url, LocalImageCallback action) { r.LoadAssetFromLocal(url, std::move(action)); })
+      // fields: a table of text fields. A Lua table keeps no insertion order, so its
+      // fields go in the order of their keys.
+      .Method("UpLoadImageToServer",
+              [](R& r, engine::Texture2D* image, std::string url, std::optional<std::map<std::string, std::string>> fields,
+                 UploadCallback action) {
+                FormFields form;
+                if (fields)
+                  for (auto& [key, value] : *fields) form.Set(key, value);
+                r.UpLoadImageToServer(image, url, form, std::move(action));
+              })
+      .Method("UpLoadLocalImage", [](R& r) { return r.UpLoadLocalImage(); });
 }
 
 void BindRecords(lua::State& state) {

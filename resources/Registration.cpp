@@ -1,5 +1,7 @@
 #include "resources/Registration.h"
 
+#include "resources/LuaBindings.h"
+
 #include "platform/engine/core/ComponentRegistry.h"
 #include "resources/EffectLoader.h"
 #include "resources/ResourceManager.h"
@@ -12,6 +14,11 @@ void RegisterResourcesComponents() {
   registry.Register<ResourceManager>(std::string(ResourceManager::kClassName));
   registry.Register<EffectLoader>("EffectLoader");
   registry.Register<WebRequestDownLoad>(std::string(WebRequestDownLoad::kClassName));
+}
+
+void RegisterResources() {
+  RegisterResourcesComponents();
+  RegisterResourcesLuaBindings();
 }
 
 }  // namespace Tessaro

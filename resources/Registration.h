@@ -4,6 +4,11 @@
 
 namespace Tessaro {
 
+// The library's one registration entry: its component classes with the engine's
+// registry and its script-facing API on the binding list. The app calls it once at
+// start-up, in library order; tests may take either half.
+void RegisterResources();
+
 void RegisterResourcesComponents();
 
 }  // namespace Tessaro

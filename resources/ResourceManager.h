@@ -67,6 +67,36 @@ class ResourceManager : public Manager {
   // The object at that path in the engine's built-in resources, or none.
   engine::Object* Load(std::string_view resPath);
 
+  // ---- web pictures (script-facing: saveToLocalFile, ClearNetHeadData,
+  // ClearNetHeadDataByUrl, ClearNetHeadDataByNum, SetMaxNetImage, headFilePath,
+  // LoadAssetFromLocal, UpLoadImageToServer, UpLoadLocalImage); see NetImages.h ----
+  NetImageCache& pictures() { return core_.pictures(); }
+  // The working parts, for the UI loader's picture sources (LoaderImageSource).
+  ResourceCore& core() { return core_; }
+  void LoadAssetFromNet(const std::string& url, NetImageCallback action = nullptr, lua::Function func = {}) {
+    core_.pictures().LoadAssetFromNet(url, std::move(action), std::move(func));
+  }
+  void LoadAssetFromLocalAndSave(const std::string& url, const std::string& localPath,
+                                 NetImageCallback action = nullptr, lua::Function func = {}) {
+    core_.pictures().LoadAssetFromLocalAndSave(url, localPath, std::move(action), std::move(func));
+  }
+  bool saveToLocalFile(const std::string& url, engine::Texture2D* t, bool del = false) {
+    return core_.pictures().saveToLocalFile(url, t, del);
+  }
+  void ClearNetHeadData() { core_.pictures().ClearNetHeadData(); }
+  void ClearNetHeadDataByUrl(const std::string& url) { core_.pictures().ClearNetHeadDataByUrl(url); }
+  void ClearNetHeadDataByNum() { core_.pictures().ClearNetHeadDataByNum(); }
+  void SetMaxNetImage(int num) { core_.pictures().SetMaxNetImage(num); }
+  std::string headFilePath() const { return core_.pictures().headFilePath(); }
+  void LoadAssetFromLocal(const std::string& url, LocalImageCallback action = {}) {
+    core_.pictures().LoadAssetFromLocal(url, std::move(action));
+  }
+  void UpLoadImageToServer(engine::Texture2D* image, const std::string& url, const FormFields& fields,
+                           UploadCallback action = {}) {
+    core_.pictures().UpLoadImageToServer(image, url, fields, std::move(action));
+  }
+  std::string UpLoadLocalImage() const { return NetImageCache::UpLoadLocalImage(); }
+
   // ---- name rules (not script-facing) ----
   std::string GetRealAssetPath(std::string_view abName) const;
   static void ParseBundleName(bool isWebAb, std::string& bundleName, uint32_t& verCode, std::string& url);
@@ -74,7 +104,7 @@ class ResourceManager : public Manager {
 
   // The records, for the host and tests.
   const std::vector<std::string>& allManifest() const { return core_.registry().allManifest(); }
-  const std::map<std::string, AssetBundleInfo>& loadedAssetBundles() const { return core_.registry().loaded(); }
+  const std::map<std::string, std::shared_ptr<AssetBundleInfo>>& loadedAssetBundles() const { return core_.registry().loaded(); }
   const std::map<std::string, std::vector<std::string>>& dependencies() const {
     return core_.registry().dependencies();
   }

@@ -29,8 +29,41 @@ std::string RootOfRunningEngine() {
   return engine ? engine->application().persistentDataPath() : std::string();
 }
 
+std::vector<std::string> FoldersOfRunningEngine() {
+  std::vector<std::string> out;
+  if (engine::Engine* engine = engine::Engine::TryGet())
+    for (const auto& folder : engine::ApplicationFolders(engine->application().info())) out.push_back(folder.string());
+  return out;
+}
+
+// A run refused before it began: nothing may be touched, the archive included.
+struct Refused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+fs::path ConfinedArchive(const std::string& zipFile, const std::vector<std::string>& folders) {
+  const std::vector<fs::path> roots(folders.begin(), folders.end());
+  try {
+    return engine::ConfineTo(roots, zipFile);
+  } catch (const engine::UnsafePathError& e) {
+    throw Refused(std::string("refused archive: ") + e.what());
+  }
+}
+
+fs::path ConfinedOutput(const std::string& outDir, const std::string& root) {
+  try {
+    if (root.empty()) throw engine::UnsafePathError("no persistent data folder");
+    const fs::path out = engine::ResolveInside(root, outDir);
+    engine::RefuseSymlinksBelow(root, out);
+    return out;
+  } catch (const engine::UnsafePathError& e) {
+    throw Refused("refused output folder \"" + outDir + "\": " + e.what());
+  }
+}
+
 // The archive, closed without writing when it goes.
 struct Archive {
+  // A file that does not open as a zip archive is refused: it is left alone.
   explicit Archive(const std::string& path) {
     int code = 0;
     za = zip_open(path.c_str(), ZIP_RDONLY, &code);
@@ -39,7 +72,7 @@ struct Archive {
       zip_error_init_with_code(&error, code);
       std::string message = "cannot open archive " + path + ": " + zip_error_strerror(&error);
       zip_error_fini(&error);
-      throw std::runtime_error(message);
+      throw Refused(message);
     }
   }
   ~Archive() { Close(); }
@@ -124,10 +157,25 @@ void Zipper::ZipperAsyncOperation::EndInvode() {
 
 // --- the zipper ---------------------------------------------------------------------
 
-Zipper::Zipper(std::string zipFile, std::string outDir) : Zipper(std::move(zipFile), std::move(outDir), RootOfRunningEngine()) {}
+Zipper::Zipper(std::string zipFile, std::string outDir)
+    : Zipper(std::move(zipFile), std::move(outDir), RootOfRunningEngine(), FoldersOfRunningEngine()) {}
 
-Zipper::Zipper(std::string zipFile, std::string outDir, std::string root)
-    : _zipFile(std::move(zipFile)), _outDir(std::move(outDir)), root_(std::move(root)) {}
+Zipper::Zipper(std::string zipFile, std::string outDir, std::string root, std::vector<std::string> archiveFolders)
+    : _zipFile(std::move(zipFile)), _outDir(std::move(outDir)), root_(std::move(root)),
+      archiveFolders_(std::move(archiveFolders)) {
+  if (archiveFolders_.empty() && !root_.empty()) archiveFolders_.push_back(root_);
+}
+
+std::string Zipper::Refusal(const std::string& zipFile, const std::string& outDir, const std::string& root,
+                            const std::vector<std::string>& archiveFolders) {
+  try {
+    ConfinedArchive(zipFile, archiveFolders);
+    ConfinedOutput(outDir, root);
+  } catch (const Refused& e) {
+    return e.what();
+  }
+  return {};
+}
 
 float Zipper::progress() const { return state_->progress.load(std::memory_order_acquire); }
 bool Zipper::isDone() const { return state_->isDone.load(std::memory_order_acquire); }
@@ -159,9 +207,20 @@ Zipper::ZipperAsyncOperation Zipper::UnZipFile() {
   state_->progress.store(0, std::memory_order_relaxed);
   state_->isDone.store(false, std::memory_order_release);
 
-  AsyncOp op = [state = state_, root = root_, limits = limits_](const std::string& zipFile,
-                                                                  const std::string& outDir) {
-    Extract(*state, zipFile, outDir, root, limits);
+  // Refusals are known at once: the script hears of them from this call.
+  if (std::string refusal = Refusal(_zipFile, _outDir, root_, archiveFolders_); !refusal.empty()) {
+    const std::string message = "UnZipFile: " + refusal;
+    engine::Log::Error(message);
+    state_->Fail(refusal);
+    state_->progress.store(1, std::memory_order_release);
+    state_->isDone.store(true, std::memory_order_release);
+    state_->running.store(false, std::memory_order_release);
+    throw engine::UnsafePathError(message);
+  }
+
+  AsyncOp op = [state = state_, root = root_, folders = archiveFolders_, limits = limits_](
+                   const std::string& zipFile, const std::string& outDir) {
+    Extract(*state, zipFile, outDir, root, folders, limits);
   };
   auto finished = std::make_shared<std::promise<void>>();
   std::shared_future<void> result = finished->get_future().share();
@@ -176,20 +235,20 @@ Zipper::ZipperAsyncOperation Zipper::UnZipFile() {
 }
 
 void Zipper::ExecuteUnZip(const std::string& zipFile, const std::string& outDir) {
-  Extract(*state_, zipFile, outDir, root_, limits_);
+  Extract(*state_, zipFile, outDir, root_, archiveFolders_, limits_);
 }
 
 void Zipper::Extract(State& state, const std::string& zipFile, const std::string& outDir, const std::string& root,
-                     const ZipLimits& limits) {
+                     const std::vector<std::string>& archiveFolders, const ZipLimits& limits) {
   state.progress.store(0, std::memory_order_release);
   std::unique_ptr<Archive> archive;
+  fs::path archivePath;
+  bool refused = false;
   try {
-    if (root.empty()) throw engine::UnsafePathError("refused output folder \"" + outDir + "\": no persistent data folder");
-    const fs::path out = engine::ResolveInside(root, outDir);
-    engine::RefuseSymlinksBelow(root, out);
+    archivePath = ConfinedArchive(zipFile, archiveFolders);
+    const fs::path out = ConfinedOutput(outDir, root);
+    archive = std::make_unique<Archive>(archivePath.string());
     fs::create_directories(out);
-
-    archive = std::make_unique<Archive>(zipFile);
     zip_t* za = archive->za;
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count < 0) throw std::runtime_error("cannot read archive " + zipFile);
@@ -244,13 +303,16 @@ void Zipper::Extract(State& state, const std::string& zipFile, const std::string
       }
       temp.ReplaceTarget(target);
     }
+  } catch (const Refused& e) {
+    refused = true;
+    state.Fail(e.what());
   } catch (const std::exception& e) {
     state.Fail(e.what());
   }
-  // In every case: close the archive, then delete it.
+  // Close the archive, then delete it, unless the run was refused.
   archive.reset();
   std::error_code ec;
-  if (fs::exists(zipFile, ec) && !fs::remove(zipFile, ec) && ec)
+  if (!refused && fs::exists(archivePath, ec) && !fs::remove(archivePath, ec) && ec)
     state.Fail("cannot delete archive " + zipFile + ": " + ec.message());
   state.progress.store(1, std::memory_order_release);
   state.isDone.store(true, std::memory_order_release);

@@ -5,6 +5,11 @@
 // while the extraction writes them, and the error fields are final once isDone
 // reads true. When the extraction ends, successfully or not, the archive is deleted.
 //
+// A refused run touches nothing: an archive outside the application's own folders
+// (data, persistent data, temporary cache), an output folder outside the persistent
+// data folder, or a file that is not a zip archive ends the run with the error and
+// the archive where it was. UnZipFile also raises those refusals to its caller.
+//
 // The output folder must lie inside the persistent data folder, and every entry
 // inside the output folder: absolute names, drive letters, backslashes, ".."
 // components, symbolic-link entries and paths through symbolic links already there
@@ -19,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Tessaro {
 
@@ -48,13 +54,16 @@ class Zipper {
     std::shared_future<void> _innerAsyncResult;
   };
 
-  // The output folder must lie in the running engine's persistent data folder.
+  // The output folder must lie in the running engine's persistent data folder, the
+  // archive in one of its application folders.
   Zipper(std::string zipFile, std::string outDir);
-  // Native: the folder the output must lie in given explicitly.
-  Zipper(std::string zipFile, std::string outDir, std::string root);
+  // Native: the folder the output must lie in given explicitly, and the folders the
+  // archive may be read and deleted in (root alone when none are given).
+  Zipper(std::string zipFile, std::string outDir, std::string root, std::vector<std::string> archiveFolders = {});
 
   // Starts the extraction on a thread of its own. While one runs, a second call is
-  // refused with an error log and answers the running one's handle.
+  // refused with an error log and answers the running one's handle. A refused
+  // archive or output folder is logged, ends the run at once and is raised.
   ZipperAsyncOperation UnZipFile();
 
   float progress() const;  // 0 to 1: entry i of n sets i/n before it is written; 1 when done
@@ -80,12 +89,16 @@ class Zipper {
     std::string error;
     void Fail(const std::string& message);
   };
+  // Why a run over these paths is refused, or "".
+  static std::string Refusal(const std::string& zipFile, const std::string& outDir, const std::string& root,
+                             const std::vector<std::string>& archiveFolders);
   static void Extract(State& state, const std::string& zipFile, const std::string& outDir, const std::string& root,
-                      const ZipLimits& limits);
+                      const std::vector<std::string>& archiveFolders, const ZipLimits& limits);
 
   std::string _zipFile;
   std::string _outDir;
   std::string root_;
+  std::vector<std::string> archiveFolders_;
   ZipLimits limits_;
   std::shared_ptr<State> state_ = std::make_shared<State>();
   std::shared_ptr<ZipperAsyncOperation> running_;

@@ -1,5 +1,6 @@
 #pragma once
-// The services' script-facing API: the publishing-SDK bridge.
+// The services' script-facing API: the publishing-SDK bridge, the translation
+// manager, achievements and leaderboards, and video playback.
 
 namespace lua {
 class State;

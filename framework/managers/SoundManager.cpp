@@ -24,12 +24,6 @@ const std::string& SoundEffectKey() {
   static const std::string key = std::string(AppConst::AppPrefix) + "SoundEffect";
   return key;
 }
-// The asset name an asset URI names ("Sound/bgm@town" gives "bgm@town").
-std::string AssetNameOf(std::string_view path) {
-  std::string bundle, asset;
-  Util::ParseBundleAssetURI(path, bundle, asset);
-  return asset;
-}
 }  // namespace
 
 void SoundManager::Start() {
@@ -117,7 +111,9 @@ void SoundManager::StopBacksound() {
 bool SoundManager::IsBackSound(const std::string& path) const {
   auto* source = m_audioSource.get();
   auto* clip = source ? source->clip() : nullptr;
-  return clip && engine::AsciiEqualsIgnoreCase(AssetNameOf(path), clip->name());
+  // The path names the music when it contains the clip's name (asset names fold
+  // case, so the test does too): "sound/bgm@townhall" while "bgm@town" plays.
+  return clip && engine::AsciiFindIgnoreCase(path, clip->name()) != std::string_view::npos;
 }
 
 bool SoundManager::CanPlayBackSound() const { return engine::Engine::Get().prefs().GetInt(BackSoundKey(), 1) == 1; }

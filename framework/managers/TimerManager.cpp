@@ -78,10 +78,7 @@ void TimerManager::StopTimerEvent(const std::shared_ptr<TimerInfo>& info) {
 }
 
 void TimerManager::ResumeTimerEvent(const std::shared_ptr<TimerInfo>& info) {
-  if (auto entry = Find(info)) {
-    entry->delete_ = false;
-    entry->stop = false;
-  }
+  if (auto entry = Find(info)) entry->delete_ = false;
 }
 
 }  // namespace Tessaro

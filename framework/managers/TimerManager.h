@@ -35,8 +35,8 @@ class TimerManager : public Manager {
   void AddTimerEvent(const std::shared_ptr<TimerInfo>& info);
   void RemoveTimerEvent(const std::shared_ptr<TimerInfo>& info);
   void StopTimerEvent(const std::shared_ptr<TimerInfo>& info);
-  // Clears both marks: the entry ticks again, and a removal not yet carried out is
-  // cancelled.
+  // Clears the removal mark: a removal not yet carried out is cancelled. The stop
+  // flag stays: a stopped entry stays stopped.
   void ResumeTimerEvent(const std::shared_ptr<TimerInfo>& info);
 
   // One run: ticks every entry that is neither stopped nor marked, then drops the

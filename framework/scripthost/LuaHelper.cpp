@@ -17,6 +17,7 @@
 #include "resources/BundleUri.h"
 #include "resources/ResourceManager.h"
 #include "services/SDKManager.h"
+#include "services/translation/GoogleTranslationManager.h"
 
 namespace Tessaro {
 namespace {
@@ -109,7 +110,9 @@ Manager* LuaHelper::GetNetManager() { return Get(ManagerName::Network); }
 Manager* LuaHelper::GetSoundManager() { return Get(ManagerName::Sound); }
 GameManager* LuaHelper::GetGameManager() { return Get<GameManager>(ManagerName::Game); }
 SDKManager* LuaHelper::GetSDKManager() { return Get<SDKManager>(ManagerName::SDK); }
-Manager* LuaHelper::GetGoogleTranslationManager() { return Get(ManagerName::GoogleTranslation); }
+GoogleTranslationManager* LuaHelper::GetGoogleTranslationManager() {
+  return Get<GoogleTranslationManager>(ManagerName::GoogleTranslation);
+}
 LuaManager* LuaHelper::GetLuaManager() { return Get<LuaManager>(ManagerName::Lua); }
 Manager* LuaHelper::GetObjectPoolManager() { return Get(ManagerName::ObjectPool); }
 Manager* LuaHelper::GetTimerManager() { return Get(ManagerName::Timer); }

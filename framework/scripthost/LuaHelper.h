@@ -23,6 +23,7 @@
 #include "platform/lua/ScriptCallback.h"
 
 class SDKManager;
+class GoogleTranslationManager;
 
 namespace Tessaro {
 
@@ -38,7 +39,7 @@ class LuaHelper {
   static Manager* GetSoundManager();
   static GameManager* GetGameManager();
   static SDKManager* GetSDKManager();
-  static Manager* GetGoogleTranslationManager();
+  static GoogleTranslationManager* GetGoogleTranslationManager();
   static LuaManager* GetLuaManager();
   static Manager* GetObjectPoolManager();
   static Manager* GetTimerManager();

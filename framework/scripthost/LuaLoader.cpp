@@ -10,6 +10,7 @@
 #include "core/ManagerName.h"
 #include "platform/engine/core/AsciiCase.h"
 #include "platform/engine/assets/Assets.h"
+#include "platform/engine/core/Log.h"
 #include "resources/BundleUri.h"
 #include "resources/ResourceManager.h"
 
@@ -39,7 +40,7 @@ void LuaLoader::AddBundle(std::string_view bundleName, bool fromPkg) {
   auto it = bundles_.find(key);
   // Registered already and still open: the engine opens a bundle once.
   if (it != bundles_.end() && it->second && engine::AssetBundle::Find(bundleName) == it->second.get()) return;
-  engine::AssetBundle* bundle = Util::LoadABFromFile(bundleName, fromPkg);
+  engine::AssetBundle* bundle = Util::LoadABFromFile(engine::AsciiLower(bundleName), fromPkg);
   if (!bundle) return;
   if (it != bundles_.end()) {
     if (auto* old = it->second.get()) old->Unload(true);
@@ -54,6 +55,21 @@ void LuaLoader::RemoveBundle(std::string_view bundleName) {
   if (it == bundles_.end()) return;
   if (auto* bundle = it->second.get()) bundle->Unload(true);
   bundles_.erase(it);
+}
+
+void LuaLoader::ReloadBundle(std::string_view bundleName, bool fromPkg) {
+  const std::string name = engine::AsciiLower(bundleName);
+  const std::string key = BundleKey(name);
+  const std::string path = Util::GetFilePath(name, fromPkg);
+  auto it = bundles_.find(key);
+  engine::AssetBundle* old = it != bundles_.end() ? it->second.get() : nullptr;
+  std::string why = "refused name";
+  engine::AssetBundle* bundle = path.empty() ? nullptr : engine::AssetBundle::ReplaceFromFile(path, old, true, &why);
+  if (!bundle) {
+    engine::Log::Errorf("ReLoadBundle {}: {}{}", bundleName, why, old ? "; the loaded bundle stays" : "");
+    return;
+  }
+  bundles_[key] = bundle;
 }
 
 void LuaLoader::UnloadBundles() {

@@ -37,14 +37,18 @@ class LuaLoader : public lua::FileLoader {
 
   std::optional<std::string> ReadFile(std::string_view name) override;
 
-  // Opens the bundle from the file the bundle folders give for the name
-  // (Util::LoadABFromFile) and registers it under its key; a bundle registered there
+  // Opens the bundle from the file the bundle folders give for the name, folded to
+  // lower case like its key (Util::LoadABFromFile), and registers it under its key; a bundle registered there
   // before is unloaded first, objects included. Nothing happens, silently, when it
   // does not open.
   void AddBundle(std::string_view bundleName, bool fromPkg);
   // Unloads the bundle registered under the name's key, objects included, and
   // forgets the key.
   void RemoveBundle(std::string_view bundleName);
+  // Opens the bundle's file again and registers it under the name's key; the bundle
+  // registered there is unloaded (objects included) only once the new one opened. A
+  // file that does not open is logged as an error and the old bundle stays.
+  void ReloadBundle(std::string_view bundleName, bool fromPkg);
   // AddBundle(name, false) for every "lua/" bundle of the resource manager's
   // manifest, in the manifest's order.
   void AddBundle();

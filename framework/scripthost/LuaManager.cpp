@@ -9,6 +9,7 @@
 #include "core/ScriptCalls.h"
 #include "framework/scripthost/CallMethod.h"
 #include "framework/startup/GameManager.h"
+#include "framework/scripthost/CallMethod.h"
 #include "platform/lua/BindingList.h"
 #include "framework/scripthost/LuaLoader.h"
 #include "framework/scripthost/LuaLog.h"
@@ -21,30 +22,6 @@ namespace Tessaro {
 namespace {
 
 constexpr std::string_view kDoStringChunk = "LuaManager.DoString";
-
-// Runs a module opener in protected mode and leaves its module table on the stack.
-void OpenModule(lua_State* L, lua_CFunction opener, const char* name) {
-  lua_pushcfunction(L, opener);
-  lua_pushstring(L, name);
-  if (lua_pcall(L, 1, 1, 0) != 0) {
-    std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-    lua_pop(L, 1);
-    throw lua::Error(fmt::format("cannot open the native module '{}': {}", name, message));
-  }
-}
-
-// package.loaded[name] = the opener's module (true when it gave none), as require would.
-void OpenIntoLoaded(lua_State* L, lua_CFunction opener, const char* name) {
-  OpenModule(L, opener, name);
-  if (lua_isnil(L, -1)) {
-    lua_pop(L, 1);
-    lua_pushboolean(L, 1);
-  }
-  lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
-  lua_insert(L, -2);
-  lua_setfield(L, -2, name);
-  lua_pop(L, 1);
-}
 
 // Keeps the native-module search to absolute folders: nothing is loaded from the
 // working folder.
@@ -86,7 +63,10 @@ namespace {
 }();
 }  // namespace
 
-LuaManager::LuaManager() = default;
+LuaManager::LuaManager() {
+  // The libraries below the framework reach the scripts through the facade's manager.
+  ScriptHost::InstallLookup([]() -> ScriptHost* { return Util::LuaManagerWithState(); });
+}
 LuaManager::~LuaManager() = default;
 
 void LuaManager::Awake() {
@@ -168,32 +148,23 @@ engine::Routine LuaManager::RegisterBindings(uint64_t generation) {
 }
 
 void LuaManager::OpenLibs() {
-  lua_State* L = lua->raw();
   for (const char* name : {"pb", "sproto.core", "protobuf.c", "lpeg", "bit"}) {
     lua_CFunction opener = std::string_view(name) == "bit" ? &luaopen_bit : lua::native::Opener(name);
     // "pb", "sproto.core" and "protobuf.c" are opened only where the build links
     // them; elsewhere `require` fails with the standard error.
-    if (opener) OpenIntoLoaded(L, opener, name);
+    if (opener) lua->OpenModule(name, opener);
   }
   OpenLuaSocket();
   OpenCJson();
-  lua_settop(L, 0);
 }
 
 void LuaManager::OpenLuaSocket() {
-  lua_State* L = lua->raw();
-  lua_getglobal(L, "package");
-  lua_getfield(L, -1, "preload");
-  lua_pushcfunction(L, &LuaOpen_Socket_Core);
-  lua_setfield(L, -2, "socket.core");
-  lua_pushcfunction(L, &LuaOpen_Mime_Core);
-  lua_setfield(L, -2, "mime.core");
-  lua_pop(L, 2);
+  lua->Preload("socket.core", &LuaOpen_Socket_Core);
+  lua->Preload("mime.core", &LuaOpen_Mime_Core);
 }
 
 void LuaManager::OpenCJson() {
-  lua_State* L = lua->raw();
-  for (const char* name : {"cjson", "cjson.safe"}) OpenIntoLoaded(L, lua::native::Opener(name), name);
+  for (const char* name : {"cjson", "cjson.safe"}) lua->OpenModule(name, lua::native::Opener(name));
 }
 
 int LuaManager::LuaOpen_Socket_Core(lua_State* L) { return luaopen_socket_core(L); }
@@ -203,16 +174,8 @@ void LuaManager::InitLuaPath() {
   loader->AddSearchPath(engine::Engine::Get().application().persistentDataPath() + "/lua");
   // Scripts come through the loader only (source text, from the bundles): the Lua
   // file searcher finds nothing, and native modules load from absolute folders.
-  lua_State* L = lua->raw();
-  lua_getglobal(L, "package");
-  lua_pushliteral(L, "");
-  lua_setfield(L, -2, "path");
-  lua_getfield(L, -1, "cpath");
-  std::string cpath = AbsoluteEntries(lua_tostring(L, -1) ? lua_tostring(L, -1) : "");
-  lua_pop(L, 1);
-  lua_pushlstring(L, cpath.data(), cpath.size());
-  lua_setfield(L, -2, "cpath");
-  lua_pop(L, 1);
+  lua->SetPackagePath("");
+  lua->SetPackageCPath(AbsoluteEntries(lua->packageCPath()));
 }
 
 void LuaManager::InitLuaBundle() {
@@ -309,8 +272,7 @@ void LuaManager::Close() {
 
 void LuaManager::ReLoadBundle(std::string_view bundleName, bool fromPkg) {
   state();
-  loader->RemoveBundle(bundleName);
-  loader->AddBundle(bundleName, fromPkg);
+  loader->ReloadBundle(bundleName, fromPkg);
 }
 
 void LuaManager::UnloadAllAssetBundles() {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "core/Manager.h"
+#include "core/ScriptHost.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Routine.h"
 #include "platform/engine/core/SceneObject.h"
@@ -40,7 +41,7 @@ namespace Tessaro {
 
 class LuaLoader;
 
-class LuaManager : public Manager {
+class LuaManager : public Manager, public ScriptHost {
  public:
   static constexpr std::string_view kClassName = "Tessaro.LuaManager";
   std::string_view className() const override { return kClassName; }
@@ -79,7 +80,7 @@ class LuaManager : public Manager {
   // Calls the global function at the dotted name with every argument given and
   // returns its results; empty when it returned nothing, or when nothing is at the
   // name (logged at information level). A script error is a lua::ScriptError.
-  std::vector<lua::Value> CallFunction(std::string_view funcName, std::span<const lua::Value> args = {});
+  std::vector<lua::Value> CallFunction(std::string_view funcName, std::span<const lua::Value> args = {}) override;
   template <typename... A>
     requires(sizeof...(A) > 0 &&
              !(sizeof...(A) == 1 && (std::is_convertible_v<A, std::span<const lua::Value>> && ...)))
@@ -92,7 +93,7 @@ class LuaManager : public Manager {
   // The function at the dotted name, resolved once for repeated calls; none (logged
   // at information level) when nothing is there. Throws lua::TypeError when the
   // value there is not a function.
-  std::optional<lua::Function> GetFunction(std::string_view funcName);
+  std::optional<lua::Function> GetFunction(std::string_view funcName) override;
 
   // The table at the dotted name; none (logged as a warning) when it is missing.
   // Throws lua::TypeError when the value there is not a table.
@@ -100,7 +101,9 @@ class LuaManager : public Manager {
 
   void LuaGC();
 
-  // loader.RemoveBundle(bundleName), then loader.AddBundle(bundleName, fromPkg).
+  // Opens the bundle again (file name folded to lower case like its key) and only
+  // then releases the old one; a file that opens nothing is logged and the old
+  // bundle stays.
   void ReLoadBundle(std::string_view bundleName, bool fromPkg);
   // Unloads every open asset bundle through the engine, keeping what was loaded from
   // them, and empties the loader's bundle map.
@@ -112,7 +115,7 @@ class LuaManager : public Manager {
 
   // The state; throws lua::StateClosed when there is none.
   lua::State& state();
-  bool hasState() const { return lua && !lua->closed(); }
+  bool hasState() const override { return lua && !lua->closed(); }
   // Whether the state may be closed or replaced now (no script call is running).
   bool CanReplaceState() const { return !hasState() || !lua->InScriptCall(); }
 

@@ -17,6 +17,7 @@
 #include "net/SocketCommand.h"
 #include "resources/ResourceManager.h"
 #include "services/SDKManager.h"
+#include "services/translation/GoogleTranslationManager.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ constexpr std::array kManagers{
     StartUpCommand::ManagerEntry{ManagerName::Thread, &Add<Tessaro::ThreadManager>},
     StartUpCommand::ManagerEntry{ManagerName::Game, &Add<Tessaro::GameManager>},
     StartUpCommand::ManagerEntry{ManagerName::ObjectPool, &Add<Tessaro::ObjectPoolManager>},
+    StartUpCommand::ManagerEntry{ManagerName::GoogleTranslation, &Add<GoogleTranslationManager>},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "framework/util/Utf8Text.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
 #include "platform/engine/core/SafePath.h"
 
 namespace Tessaro::Util {
@@ -174,8 +175,10 @@ void PrintLogToFile(std::string_view content, std::string_view fileName) {
       fileName.find("..") != std::string_view::npos)
     throw std::invalid_argument("PrintLogToFile: refused file name \"" + std::string(fileName) +
                                 "\": a plain file name is needed");
-  const std::string folder = DataPath();
-  if (folder.empty()) throw std::runtime_error("PrintLogToFile: there is no persistent data folder");
+  // The application data folder; joined with the platform's separator, so the file
+  // lies in the folder (a backslash would make a sibling file named "data\\name" here).
+  const std::string folder = engine::Engine::Get().application().dataPath();
+  if (folder.empty()) throw std::runtime_error("PrintLogToFile: there is no application data folder");
   std::error_code ec;
   fs::create_directories(folder, ec);
   const fs::path file = fs::path(folder) / std::string(fileName);
@@ -185,6 +188,17 @@ void PrintLogToFile(std::string_view content, std::string_view fileName) {
     out.put('\n');
   }
   if (!out) Fail("PrintLogToFile", file.string(), std::strerror(errno));
+}
+
+std::string ScriptPath(std::string_view prefix, std::string_view path, bool followLast) {
+  const auto roots = engine::ApplicationFolders(engine::Engine::Get().application().info());
+  try {
+    return engine::ConfineTo(roots, path, followLast).string();
+  } catch (const engine::UnsafePathError& e) {
+    std::string message = std::string(prefix) + e.what();
+    engine::Log::Error(message);
+    throw engine::UnsafePathError(message);
+  }
 }
 
 std::string md5(std::string_view text) {

@@ -39,10 +39,17 @@ std::string GetFileLength(std::string_view path);
 // there is no such file.
 std::string GetFileContent(std::string_view path);
 
-// Appends content and a line end to a log file in the persistent data folder
+// Appends content and a line end to a log file in the application data folder
 // (created when missing). The name is a plain file name: one with a separator, a
 // ".." or a NUL is refused with an error.
 void PrintLogToFile(std::string_view content, std::string_view fileName);
+
+// A path a script hands to the file helpers: with ".." and symbolic links resolved
+// it must lie in the application's own folders (data, persistent data, temporary
+// cache). A path outside is logged as an error and raised as std::runtime_error
+// whose message starts with prefix. With followLast false the last segment is not
+// followed (a delete removes a link itself). The host's own calls are not confined.
+std::string ScriptPath(std::string_view prefix, std::string_view path, bool followLast = true);
 
 // MD5 of the text's bytes (the text is UTF-8) as 32 lower-case hexadecimal digits.
 std::string md5(std::string_view text);

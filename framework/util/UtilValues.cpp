@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/lua/Class.h"
 
 namespace Tessaro::Util {
 
@@ -139,15 +140,7 @@ int GetFieldChecker(lua_State* L) {
   // Only C values live here: a getter's error may unwind straight through.
   const char* name = luaL_checkstring(L, 2);
   lua_settop(L, 2);
-  bool has = false;
-  if (lua_getmetatable(L, 1)) {
-    lua_getfield(L, -1, "__get");  // the bound class's getters, base classes behind them
-    if (lua_istable(L, -1)) {
-      lua_getfield(L, -1, name);
-      has = !lua_isnil(L, -1);
-    }
-  }
-  lua_settop(L, 2);
+  bool has = lua::HasProperty(L, 1, name);
   if (has) {
     lua_getfield(L, 1, name);
     has = !lua_isnil(L, -1);

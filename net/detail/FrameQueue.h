@@ -3,11 +3,11 @@
 // gathered write, each frame whole, and only one write is outstanding at a time.
 // Used on the socket's completion thread only.
 
-#include <asio/buffer.hpp>
-
 #include <cstdint>
 #include <deque>
 #include <vector>
+
+#include <asio/buffer.hpp>
 
 namespace net {
 

@@ -3,6 +3,7 @@
 // facts its description gives. Assets an item needs (a sound's clip, a texture) are
 // looked up through the package when first asked for.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,10 +14,15 @@
 namespace engine {
 class AudioClip;
 }
+namespace pugi {
+class xml_document;
+class xml_node;
+}
 
 namespace gui {
 
 class UIPackage;
+class NTexture;
 
 enum class PackageItemType { Image, MovieClip, Sound, Component, Atlas, Font, Swf, Misc, Unknown };
 
@@ -44,12 +50,22 @@ class PackageItem {
   // a clip the package cannot find.
   engine::AudioClip* audioClip();
 
+  // An image's texture: its region of the atlas item (or the whole of its own
+  // file), made on first use and shared by every holder. None for other items and
+  // for pixels the package cannot find.
+  std::shared_ptr<NTexture> texture();
+  // A component's description: the root element of the XML its file holds (an
+  // empty node when there is none or it is malformed, which is logged once).
+  pugi::xml_node description();
+
   std::string url() const;  // "ui://" + package id + item id
 
  private:
   friend class UIPackage;
   bool loaded_ = false;
   engine::Ref<engine::Object> asset_;
+  std::shared_ptr<NTexture> texture_;
+  std::shared_ptr<pugi::xml_document> xml_;
 };
 
 }  // namespace gui

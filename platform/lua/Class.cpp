@@ -170,12 +170,14 @@ ClassInfo* NewClass(lua_State* L, Core& core, std::string_view name, const Class
 }
 
 // The bound function at idx, or null for any other value.
-FunctionInfo* BoundFunctionAt(lua_State* L, int idx) {
-  if (lua_tocfunction(L, idx) != &Dispatch) return nullptr;
-  lua_getupvalue(L, idx, 1);
+FunctionInfo* BoundFunctionAt(lua_State* L, const Core& core, int idx) {
+  if (!lua_tocfunction(L, idx) || !lua_getupvalue(L, idx, 1)) return nullptr;
   void* info = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, -1) : nullptr;
   lua_pop(L, 1);
-  return static_cast<FunctionInfo*>(info);
+  // Only the functions of the state's classes: any other C function may hold a
+  // light userdata too.
+  auto it = core.functionSet.find(info);
+  return it == core.functionSet.end() ? nullptr : static_cast<FunctionInfo*>(info);
 }
 
 bool RawHas(lua_State* L, int table, std::string_view name) {
@@ -201,6 +203,7 @@ void PushNewFunction(lua_State* L, Core& core, const ClassInfo& cls, std::string
   info->life = core.life.get();
   info->Add(std::move(overload));
   PushFunction(L, info.get(), cls.metatable);
+  core.functionSet.insert(info.get());
   core.functions.push_back(std::move(info));
 }
 
@@ -254,7 +257,7 @@ void AddMember(lua_State* L, ClassInfo* cls, std::string_view name, std::unique_
   PushRef(L, cls->classTable);
   lua_pushlstring(L, name.data(), name.size());
   lua_rawget(L, -2);
-  if (FunctionInfo* existing = BoundFunctionAt(L, -1)) {
+  if (FunctionInfo* existing = BoundFunctionAt(L, core, -1)) {
     existing->Add(std::move(overload));
     return;
   }
@@ -317,3 +320,21 @@ void AddEnum(lua_State* L, ClassInfo* cls, std::string_view name) {
 }
 
 }  // namespace lua::detail
+
+namespace lua {
+
+bool HasProperty(lua_State* L, int idx, std::string_view name) {
+  const detail::Box* box = detail::ToBox(L, idx);
+  if (!box) return false;
+  bool found = false;
+  for (const detail::ClassInfo* cls = box->cls; cls && !found; cls = cls->base) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->getters);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_rawget(L, -2);
+    found = !lua_isnil(L, -1);
+    lua_pop(L, 2);
+  }
+  return found;
+}
+
+}  // namespace lua

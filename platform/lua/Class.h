@@ -11,8 +11,8 @@
 // "Pello", "Lingwell"); a name without dots is a global. The class table holds the
 // methods, static functions, constants and enums, so `obj:Method(...)` and
 // `Class.Method(obj, ...)` both work and walking the class tables lists the API.
-// Instance properties are listed in the instances' metatable (fields __get and
-// __set), static ones in the class table's metatable. Members a class lacks are
+// Instance properties are read through the instances' metatable (lua::HasProperty
+// asks whether a class has one), static ones through the class table's metatable. Members a class lacks are
 // looked up in its base class (the second template argument, bound first).
 //
 // Opening a name that is bound already adds to it: several bindings files may
@@ -39,7 +39,7 @@
 #include <utility>
 
 #include "platform/lua/ScriptCallback.h"
-#include "platform/lua/Stack.h"
+#include "platform/lua/Call.h"
 #include "platform/lua/State.h"
 #include "platform/lua/Value.h"
 
@@ -71,6 +71,12 @@ void* ToBase(void* object) {
 }
 
 }  // namespace detail
+
+// Whether the value at idx is an object of a bound class that has, itself or
+// through a base, an instance property of that name. Any other value (nil, a
+// table, a string, an object of a class without it) answers false. Reads no
+// property: nothing runs.
+bool HasProperty(lua_State* L, int idx, std::string_view name);
 
 template <typename T, typename Base = void>
 class Class {
@@ -130,6 +136,21 @@ class Class {
     return *this;
   }
 
+  // A static variable as a property, read and written in place; read-only when
+  // the variable is const (or constexpr).
+  template <typename V>
+    requires(!std::is_function_v<V>)
+  Class& StaticProperty(std::string_view name, V* variable) {
+    auto get = [variable]() -> const V& { return *variable; };
+    if constexpr (std::is_const_v<V>) {
+      return StaticProperty(name, get);
+    } else {
+      return StaticProperty(name, get, [variable](V value) { *variable = std::move(value); });
+    }
+  }
+
+  // A static property through a getter (any callable taking nothing) and, for a
+  // writable one, a setter taking the value.
   template <typename G>
   Class& StaticProperty(std::string_view name, G get) {
     detail::AddProperty(L_, info_, name, detail::MakeOverload<false>(std::move(get)), nullptr, true);

@@ -6,6 +6,7 @@
 
 #include "platform/engine/assets/AssetBundle.h"
 #include "platform/engine/assets/Assets.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/Collider2D.h"
 #include "platform/engine/physics/Collision.h"
 #include "platform/engine/physics/Collision2D.h"
@@ -38,6 +39,17 @@ void BindEngine(State& state) {
   Class<engine::AssetBundleManifest, engine::Object>(state, "engine.AssetBundleManifest")
       .Method("GetAllAssetBundles", &engine::AssetBundleManifest::GetAllAssetBundles)
       .Method("GetAllDependencies", &engine::AssetBundleManifest::GetAllDependencies);
+  Class<engine::AudioClip, engine::Object>(state, "engine.AudioClip")
+      .Property("length", &engine::AudioClip::length)
+      .Property("channels", &engine::AudioClip::channels)
+      .Property("frequency", &engine::AudioClip::frequency);
+  Class<engine::AudioSource, engine::Component>(state, "engine.AudioSource")
+      .Property("clip", &engine::AudioSource::clip, &engine::AudioSource::setClip)
+      .Property("loop", &engine::AudioSource::loop, &engine::AudioSource::setLoop)
+      .Property("volume", &engine::AudioSource::volume, &engine::AudioSource::setVolume)
+      .Property("isPlaying", &engine::AudioSource::isPlaying)
+      .Method("Play", &engine::AudioSource::Play)
+      .Method("Stop", &engine::AudioSource::Stop);
   // The scripts end the run when they are done: the frame loop stops after this frame.
   // A code reports how the run went (an update that failed quits with one).
   Class<void>(state, "engine.Application").Static("Quit", [](std::optional<int> exitCode) {

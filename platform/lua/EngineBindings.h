@@ -1,6 +1,6 @@
 #pragma once
-// The engine types the scripts see: objects, components, scene objects, transforms
-// and collision records, under the "engine" table. Every other library's classes
+// The engine types the scripts see: objects, components, scene objects, transforms,
+// assets, audio clips and sources, and collision records, under the "engine" table. Every other library's classes
 // derive from these, so this entry comes first in the binding list.
 
 namespace lua {

@@ -16,7 +16,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/lua/Stack.h"
+#include "platform/lua/Call.h"
 #include "platform/lua/Value.h"
 
 namespace lua {

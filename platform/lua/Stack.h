@@ -1,6 +1,6 @@
 #pragma once
-// Marshalling between host values and the Lua stack, and the machinery that turns
-// host callables into Lua functions. All of the layer's templates live here.
+// Marshalling between host values and the Lua stack: the value traits. The
+// machinery that turns host callables into Lua functions is in Call.h.
 //
 // lua::Stack<T> is the trait for one host type:
 //   static void Push(lua_State*, const T&);  the value onto the stack
@@ -347,10 +347,19 @@ struct Stack<std::optional<T>> {
 
 template <typename T, typename A>
 struct Stack<std::vector<T, A>> {
+  // An empty object slot goes in as false, so the table has no holes and # counts
+  // every slot.
   static void Push(lua_State* L, const std::vector<T, A>& list) {
     lua_createtable(L, static_cast<int>(list.size()), 0);
     int i = 1;
     for (const auto& item : list) {
+      if constexpr (std::is_pointer_v<T>) {
+        if (!item) {
+          lua_pushboolean(L, 0);
+          lua_rawseti(L, -2, i++);
+          continue;
+        }
+      }
       Stack<T>::Push(L, item);
       lua_rawseti(L, -2, i++);
     }
@@ -363,6 +372,13 @@ struct Stack<std::vector<T, A>> {
     list.reserve(size);
     for (int i = 1; i <= size; ++i) {
       lua_rawgeti(L, idx, i);
+      if constexpr (std::is_pointer_v<T>) {
+        if (lua_type(L, -1) == LUA_TBOOLEAN && !lua_toboolean(L, -1)) {  // an empty slot
+          list.push_back(nullptr);
+          lua_pop(L, 1);
+          continue;
+        }
+      }
       try {
         list.push_back(Stack<T>::Get(L, -1));
       } catch (const TypeError& e) {
@@ -497,319 +513,4 @@ void Push(lua_State* L, V&& value) {
     Stack<D>::Push(L, std::forward<V>(value));
 }
 
-// --- Host callables as Lua functions ---------------------------------------------
-
-namespace detail {
-
-struct Life;
-Life* LifePtrOf(lua_State* L);
-
-// A bad argument: reported as "bad argument #n to 'name' (message)".
-class ArgError : public TypeError {
- public:
-  ArgError(int index, const std::string& message) : TypeError(message), index(index) {}
-  int index;
-};
-
-// One host callable that a Lua function may dispatch to.
-class Overload {
- public:
-  virtual ~Overload() = default;
-  // Total fit of the arguments on the stack (0 when one of them does not fit).
-  virtual int Fit(lua_State* L, int nargs) const = 0;
-  // Reads the arguments, calls, pushes the results; returns their count. Throws.
-  virtual int Call(lua_State* L) const = 0;
-
-  int minArgs = 0;
-  int maxArgs = 0;
-  const void* signature = nullptr;  // same key for the same parameter types
-};
-
-// A Lua function made of overloads, with the name its errors report.
-struct FunctionInfo {
-  std::string name;
-  Life* life = nullptr;
-  std::vector<std::unique_ptr<Overload>> overloads;
-
-  void Add(std::unique_ptr<Overload> overload);  // throws on a second same signature
-  const Overload& Select(lua_State* L, int nargs) const;
-};
-
-// The lua_CFunction of every bound function; upvalue 1 holds its FunctionInfo.
-int Dispatch(lua_State* L);
-// A closure over a FunctionInfo that something else owns (the state's class data).
-// A member's closure also holds the metatable of its class (upvalue 2): a method
-// called on an object of exactly that class finds its object at once.
-void PushFunction(lua_State* L, FunctionInfo* function, int classMetatable = LUA_NOREF);
-// The object of the method being called when it is of exactly the class whose
-// metatable the closure holds (and alive); null otherwise.
-void* QuickSelf(lua_State* L, const void* typeKey);
-// A closure that owns its FunctionInfo; the collector frees it.
-void PushOwnedFunction(lua_State* L, std::unique_ptr<FunctionInfo> function);
-
-void ReadVarArgs(lua_State* L, int idx, VarArgs& out);  // every argument from idx on
-
-// How one parameter of a bound callable is read. A reference to a bound class is
-// read as a pointer into the userdata, so the callee sees the script's object.
-template <typename A>
-struct Param {
-  using D = std::remove_cvref_t<A>;
-  static constexpr bool kByPointer =
-      std::conjunction_v<std::is_lvalue_reference<A>, std::is_class<D>,
-                         std::disjunction<std::is_base_of<engine::Object, D>, IsBound<D>>>;
-  static constexpr bool kOptional = IsOptional<D>::value;
-  static constexpr bool kRest = std::is_same_v<D, VarArgs>;
-  using Holder = std::conditional_t<kByPointer, D*, D>;
-
-  static Holder Read(lua_State* L, int idx) {
-    if constexpr (kRest) {
-      D rest;  // dependent, so the call is checked only where VarArgs is complete
-      ReadVarArgs(L, idx, rest);
-      return rest;
-    } else if constexpr (kByPointer) {
-      D* object = Stack<D*>::Get(L, idx);
-      if (!object) ThrowExpected(L, idx, BoundName(L, KeyOf<D>()));
-      return object;
-    } else {
-      return Stack<D>::Get(L, idx);
-    }
-  }
-  static int Fit(lua_State* L, int idx) {
-    if constexpr (kRest)
-      return fit::Converts;
-    else if constexpr (kByPointer)
-      return FitBound(L, idx, KeyOf<D>(), DynamicCastFor<D>(), false);
-    else
-      return Stack<D>::Fit(L, idx);
-  }
-};
-
-template <typename A>
-decltype(auto) PassArg(typename Param<A>::Holder& held) {
-  if constexpr (Param<A>::kByPointer)
-    return static_cast<A>(*held);
-  else if constexpr (std::is_lvalue_reference_v<A>)
-    return static_cast<A>(held);
-  else
-    return static_cast<std::remove_reference_t<A>&&>(held);
-}
-
-template <typename A>
-typename Param<A>::Holder ReadArg(lua_State* L, int idx) {
-  try {
-    return Param<A>::Read(L, idx);
-  } catch (const ArgError&) {
-    throw;
-  } catch (const TypeError& e) {
-    throw ArgError(idx, e.what());
-  }
-}
-
-// The method's object: nil, a wrong object and a destroyed one each get their own
-// message (the last one names the function).
-[[noreturn]] void ThrowBadSelf(lua_State* L, const void* typeKey, bool destroyed);
-
-template <typename A>
-typename Param<A>::Holder ReadSelf(lua_State* L) {
-  using D = std::remove_cvref_t<std::remove_pointer_t<std::remove_cvref_t<A>>>;
-  if (void* object = QuickSelf(L, KeyOf<D>())) return static_cast<D*>(object);
-  BoundLookup found;
-  try {
-    found = ToBound(L, 1, KeyOf<D>(), DynamicCastFor<D>());
-  } catch (const TypeError& e) {
-    throw ArgError(1, e.what());
-  }
-  if (!found.object) ThrowBadSelf(L, KeyOf<D>(), found.destroyed);
-  return static_cast<D*>(found.object);
-}
-
-template <typename R>
-int PushResult(lua_State* L, R&& result) {
-  using D = std::remove_cvref_t<R>;
-  if constexpr (IsTuple<D>::value) {
-    std::apply([L](auto&&... parts) { (Push(L, std::forward<decltype(parts)>(parts)), ...); },
-               std::forward<R>(result));
-    return static_cast<int>(std::tuple_size_v<D>);
-  } else {
-    Push(L, std::forward<R>(result));
-    return 1;
-  }
-}
-
-template <typename F>
-struct Signature : Signature<decltype(&F::operator())> {};
-template <typename R, typename... A>
-struct Signature<R (*)(A...)> {
-  using Result = R;
-  using Args = std::tuple<A...>;
-};
-template <typename R, typename... A>
-struct Signature<R (*)(A...) noexcept> : Signature<R (*)(A...)> {};
-template <typename R, typename C, typename... A>
-struct Signature<R (C::*)(A...)> : Signature<R (*)(A...)> {};
-template <typename R, typename C, typename... A>
-struct Signature<R (C::*)(A...) const> : Signature<R (*)(A...)> {};
-template <typename R, typename C, typename... A>
-struct Signature<R (C::*)(A...) noexcept> : Signature<R (*)(A...)> {};
-template <typename R, typename C, typename... A>
-struct Signature<R (C::*)(A...) const noexcept> : Signature<R (*)(A...)> {};
-
-// Host member functions as callables taking the object first.
-template <typename M>
-struct MemberCall;
-template <typename R, typename C, typename... A>
-struct MemberCall<R (C::*)(A...)> {
-  static auto Wrap(R (C::*m)(A...)) {
-    return [m](C& self, A... args) -> R { return (self.*m)(std::forward<A>(args)...); };
-  }
-};
-template <typename R, typename C, typename... A>
-struct MemberCall<R (C::*)(A...) const> {
-  static auto Wrap(R (C::*m)(A...) const) {
-    return [m](const C& self, A... args) -> R { return (self.*m)(std::forward<A>(args)...); };
-  }
-};
-template <typename R, typename C, typename... A>
-struct MemberCall<R (C::*)(A...) noexcept> : MemberCall<R (C::*)(A...)> {
-  static auto Wrap(R (C::*m)(A...) noexcept) { return MemberCall<R (C::*)(A...)>::Wrap(m); }
-};
-template <typename R, typename C, typename... A>
-struct MemberCall<R (C::*)(A...) const noexcept> : MemberCall<R (C::*)(A...) const> {
-  static auto Wrap(R (C::*m)(A...) const noexcept) { return MemberCall<R (C::*)(A...) const>::Wrap(m); }
-};
-
-template <typename F>
-auto AsCallable(F f) {
-  if constexpr (std::is_member_function_pointer_v<F>)
-    return MemberCall<F>::Wrap(f);
-  else
-    return f;
-}
-
-template <bool kSelf, typename... A>
-struct SignatureKey {};
-
-template <typename F, bool kSelf, typename R, typename ArgsTuple>
-class BoundOverload;
-
-template <typename F, bool kSelf, typename R, typename... A>
-class BoundOverload<F, kSelf, R, std::tuple<A...>> final : public Overload {
- public:
-  explicit BoundOverload(F f) : f_(std::move(f)) {
-    constexpr bool optional[] = {Param<A>::kOptional..., false};
-    constexpr bool rest[] = {Param<A>::kRest..., false};
-    constexpr int count = static_cast<int>(sizeof...(A));
-    int required = count;
-    while (required > 0 && (optional[required - 1] || rest[required - 1])) --required;
-    for (int i = 0; i + 1 < count; ++i)
-      if (rest[i]) throw Error("lua::VarArgs must be the last parameter");
-    minArgs = required;
-    maxArgs = (count > 0 && rest[count - 1]) ? INT_MAX : count;
-    signature = KeyOf<SignatureKey<kSelf, std::remove_cvref_t<A>...>>();
-  }
-
-  int Fit(lua_State* L, int nargs) const override { return FitAll(L, nargs, std::index_sequence_for<A...>{}); }
-  int Call(lua_State* L) const override { return CallWith(L, std::index_sequence_for<A...>{}); }
-
- private:
-  template <size_t I, typename P>
-  static typename Param<P>::Holder ReadOne(lua_State* L) {
-    if constexpr (kSelf && I == 0)
-      return ReadSelf<P>(L);
-    else
-      return ReadArg<P>(L, static_cast<int>(I) + 1);
-  }
-  // The fit of parameter I: fit::No when it does not fit; an absent optional (or
-  // rest) argument fits and adds nothing.
-  template <size_t I, typename P>
-  static int FitOne(lua_State* L, int nargs) {
-    if constexpr (kSelf && I == 0) {
-      using D = std::remove_cvref_t<std::remove_pointer_t<std::remove_cvref_t<P>>>;
-      return FitBound(L, 1, KeyOf<D>(), DynamicCastFor<D>(), false);
-    } else {
-      if (static_cast<int>(I) >= nargs) return kAbsent;
-      return Param<P>::Fit(L, static_cast<int>(I) + 1);
-    }
-  }
-  template <size_t... I>
-  static int FitAll([[maybe_unused]] lua_State* L, [[maybe_unused]] int nargs, std::index_sequence<I...>) {
-    int total = 1;
-    bool fits = true;
-    ((fits = fits && [&] {
-       int f = FitOne<I, A>(L, nargs);
-       if (f == kAbsent) return true;
-       total += f;
-       return f > 0;
-     }()),
-     ...);
-    return fits ? total : 0;
-  }
-  static constexpr int kAbsent = -1;
-
-  template <size_t... I>
-  int CallWith([[maybe_unused]] lua_State* L, std::index_sequence<I...>) const {
-    // Braced initialisation reads the arguments left to right.
-    std::tuple<typename Param<A>::Holder...> held{ReadOne<I, A>(L)...};
-    if constexpr (std::is_void_v<R>) {
-      std::invoke(f_, PassArg<A>(std::get<I>(held))...);
-      return 0;
-    } else {
-      return PushResult<R>(L, std::invoke(f_, PassArg<A>(std::get<I>(held))...));
-    }
-  }
-
-  mutable F f_;
-};
-
-// A function written against the C API; it still gets the error boundary.
-template <typename F>
-class RawOverload final : public Overload {
- public:
-  explicit RawOverload(F f) : f_(std::move(f)) {
-    maxArgs = INT_MAX;
-    signature = KeyOf<RawOverload>();
-  }
-  int Fit(lua_State*, int) const override { return fit::Converts; }
-  int Call(lua_State* L) const override { return f_(L); }
-
- private:
-  mutable F f_;
-};
-
-// Exactly int(lua_State*): a callable that merely accepts the pointer (through a
-// bool or lua::Value parameter) is bound like any other.
-template <typename C>
-constexpr bool IsRaw() {
-  if constexpr (std::is_invocable_v<C, lua_State*>) {
-    using S = Signature<C>;
-    return std::is_same_v<typename S::Args, std::tuple<lua_State*>> && std::is_same_v<typename S::Result, int>;
-  } else {
-    return false;
-  }
-}
-
-// An overload for a callable; kSelf: its first parameter is the method's object.
-template <bool kSelf, typename F>
-std::unique_ptr<Overload> MakeOverload(F f) {
-  auto callable = AsCallable(std::move(f));
-  using C = decltype(callable);
-  if constexpr (!kSelf && IsRaw<C>()) {
-    return std::make_unique<RawOverload<C>>(std::move(callable));
-  } else {
-    using S = Signature<C>;
-    return std::make_unique<BoundOverload<C, kSelf, typename S::Result, typename S::Args>>(std::move(callable));
-  }
-}
-
-// Pushes a host callable as a Lua function that owns it.
-template <typename F>
-void PushCallable(lua_State* L, std::string name, F f) {
-  auto info = std::make_unique<FunctionInfo>();
-  info->name = std::move(name);
-  info->life = LifePtrOf(L);
-  info->overloads.push_back(MakeOverload<false>(std::move(f)));
-  PushOwnedFunction(L, std::move(info));
-}
-
-}  // namespace detail
 }  // namespace lua

@@ -139,7 +139,8 @@ NamedCall::NamedCall(Life& life, std::string_view dottedName, int nargs)
     : life_(life), L_(life.Current()), restore_(L_) {
   life_.DrainPending();
   if (!lua_checkstack(L_, nargs + 6)) throw Error("Lua stack overflow");
-  handler_ = PushTraceback(L_, *life_.core);
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, life_.core->traceback);
+  handler_ = restore_.top() + 1;
   // Plain tables answer with raw reads; anything with metamethods on the way is
   // walked in protected mode, where an __index may raise.
   int type = RawWalk(L_, dottedName);
@@ -297,6 +298,84 @@ std::optional<std::vector<Value>> State::CallByName(std::string_view dottedName,
   for (const Value& arg : args) arg.Push(call.L());
   return call.Run(static_cast<int>(args.size()));
 }
+
+namespace {
+
+// Pushes package[field] (the table "package" itself when field is null), read raw:
+// the standard library's tables, whatever scripts did to their metatables.
+void PushPackage(lua_State* L, const char* field) {
+  lua_pushliteral(L, "package");
+  lua_rawget(L, LUA_GLOBALSINDEX);
+  if (!lua_istable(L, -1)) throw Error("the package library is not open");
+  if (!field) return;
+  lua_pushstring(L, field);
+  lua_rawget(L, -2);
+  lua_remove(L, -2);
+  if (!lua_istable(L, -1)) throw Error(fmt::format("package.{} is not a table", field));
+}
+
+}  // namespace
+
+void State::Preload(std::string_view module, lua_CFunction opener) {
+  lua_State* L = Running();
+  detail::StackRestore restore(L);
+  PushPackage(L, "preload");
+  lua_pushlstring(L, module.data(), module.size());
+  lua_pushcfunction(L, opener);
+  lua_rawset(L, -3);
+}
+
+void State::OpenModule(std::string_view module, lua_CFunction opener) {
+  lua_State* L = Running();
+  detail::StackRestore restore(L);
+  // The table `require` reads (package.loaded as the library made it).
+  lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+  int loaded = lua_gettop(L);
+  // An opener raises Lua errors: it runs in protected mode.
+  lua_pushcfunction(L, opener);
+  lua_pushlstring(L, module.data(), module.size());
+  int status;
+  {
+    detail::CallScope scope(*life_, L);
+    status = lua_pcall(L, 1, 1, 0);
+  }
+  if (status != 0) {
+    const char* text = lua_tostring(L, -1);
+    throw Error(fmt::format("cannot open the native module '{}': {}", module, text ? text : "?"));
+  }
+  if (lua_isnil(L, -1)) {
+    lua_pop(L, 1);
+    lua_pushboolean(L, 1);
+  }
+  lua_pushlstring(L, module.data(), module.size());
+  lua_insert(L, -2);
+  lua_rawset(L, loaded);
+}
+
+std::string State::PackageField(const char* field) const {
+  lua_State* L = Running();
+  detail::StackRestore restore(L);
+  PushPackage(L, nullptr);
+  lua_pushstring(L, field);
+  lua_rawget(L, -2);
+  size_t size = 0;
+  const char* text = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &size) : nullptr;
+  return text ? std::string(text, size) : std::string();
+}
+
+void State::SetPackageField(const char* field, std::string_view value) {
+  lua_State* L = Running();
+  detail::StackRestore restore(L);
+  PushPackage(L, nullptr);
+  lua_pushstring(L, field);
+  lua_pushlstring(L, value.data(), value.size());
+  lua_rawset(L, -3);
+}
+
+std::string State::packagePath() const { return PackageField("path"); }
+void State::SetPackagePath(std::string_view path) { SetPackageField("path", path); }
+std::string State::packageCPath() const { return PackageField("cpath"); }
+void State::SetPackageCPath(std::string_view path) { SetPackageField("cpath", path); }
 
 std::optional<Table> State::ClassTable(std::string_view className) const {
   lua_State* L = Running();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -97,6 +98,20 @@ class State {
     return call.Run(sizeof...(A));
   }
 
+  // Native modules. Preload makes `require(module)` call the opener on first use
+  // (package.preload); OpenModule opens it now, as require would: package.loaded
+  // takes its module (true when it gives none). OpenModule throws lua::Error with
+  // the opener's message when it fails.
+  void Preload(std::string_view module, lua_CFunction opener);
+  void OpenModule(std::string_view module, lua_CFunction opener);
+
+  // The search paths of `require` (package.path for Lua files, package.cpath for
+  // native modules), ";"-separated templates.
+  std::string packagePath() const;
+  void SetPackagePath(std::string_view path);
+  std::string packageCPath() const;
+  void SetPackageCPath(std::string_view path);
+
   // The class table of a class bound with lua::Class, by its full name; none when no
   // class of that name is bound.
   std::optional<Table> ClassTable(std::string_view className) const;
@@ -109,6 +124,8 @@ class State {
  private:
   lua_State* Running() const;  // throws StateClosed
   Value Lookup(std::string_view dottedName) const;
+  std::string PackageField(const char* field) const;
+  void SetPackageField(const char* field, std::string_view value);
 
   std::shared_ptr<detail::Life> life_;
   std::unique_ptr<detail::Core> core_;

@@ -34,7 +34,15 @@ void PreparedCall::Run(int nargs, int nresults) {
 std::vector<Value> CollectValues(lua_State* L, int first, int last) {
   std::vector<Value> values;
   values.reserve(last >= first ? last - first + 1 : 0);
-  for (int i = first; i <= last; ++i) values.push_back(Value::FromStack(L, i));
+  for (int i = first; i <= last; ++i) {
+    // Plain values are made in place: results of calls by name are mostly these.
+    switch (lua_type(L, i)) {
+      case LUA_TNIL: values.emplace_back(); break;
+      case LUA_TBOOLEAN: values.emplace_back(lua_toboolean(L, i) != 0); break;
+      case LUA_TNUMBER: values.emplace_back(static_cast<double>(lua_tonumber(L, i))); break;
+      default: values.push_back(Value::FromStack(L, i)); break;
+    }
+  }
   return values;
 }
 

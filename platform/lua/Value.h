@@ -24,7 +24,7 @@
 #include "platform/lua/ByteArray.h"
 #include "platform/lua/Error.h"
 #include "platform/lua/Ref.h"
-#include "platform/lua/Stack.h"
+#include "platform/lua/Call.h"
 
 namespace lua {
 
@@ -38,6 +38,7 @@ class StackRestore {
   explicit StackRestore(lua_State* L) : L_(L), top_(lua_gettop(L)) {}
   StackRestore(lua_State* L, int top) : L_(L), top_(top) {}
   ~StackRestore() { lua_settop(L_, top_); }
+  int top() const { return top_; }
   StackRestore(const StackRestore&) = delete;
   StackRestore& operator=(const StackRestore&) = delete;
 

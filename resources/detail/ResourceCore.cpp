@@ -10,7 +10,8 @@ ResourceCore::ResourceCore(engine::Component& host)
                 [this](const std::string& bundle, const engine::AssetType& type) {
                   if (!host_.destroyed()) host_.StartRoutine(assets_.OnLoadAsset(type, bundle, false, 0, std::string()));
                 }),
-      assets_(host, registry_, requests_) {}
+      assets_(host, registry_, requests_),
+      pictures_(host) {}
 
 void ResourceCore::Initialize(const std::string& manifestName, ScriptCallback<> initOK) {
   assets_.LoadAsset(

@@ -1,7 +1,7 @@
 #pragma once
 // The working parts of the resource manager, hosted by a component that runs their
 // routines: the pending request table, the bundle registry and the asset requests,
-// wired together, plus the manifest read of start-up.
+// wired together, the web-picture cache, plus the manifest read of start-up.
 
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "resources/AssetRequests.h"
 #include "resources/BundleRegistry.h"
 #include "resources/LoadAssetRequest.h"
+#include "resources/NetImages.h"
 #include "resources/ScriptCallback.h"
 
 namespace Tessaro {
@@ -26,12 +27,14 @@ class ResourceCore {
   LoadRequestTable& requests() { return requests_; }
   BundleRegistry& registry() { return registry_; }
   AssetRequests& assets() { return assets_; }
+  NetImageCache& pictures() { return pictures_; }
 
  private:
   engine::Component& host_;
   LoadRequestTable requests_;
   BundleRegistry registry_;
   AssetRequests assets_;
+  NetImageCache pictures_;
 };
 
 }  // namespace Tessaro

@@ -224,8 +224,11 @@ TEST(TessaroBinaryTest, CtrlCEndsTheRunAndASecondOneEndsItAtOnce) {
     EXPECT_EQ(run.Wait(5s), 130) << run.output();
     EXPECT_NE(run.output().find("tessaro: stopped at once\n"), std::string::npos) << run.output();
   }
+}
+
 TEST(TessaroBinaryTest, InputScriptIsReplayedOrRefusedWithItsFault) {
   testsupport::TempDir root;
+  WriteUpdateBundles(root, "function Main() end");
   root.Write("touches.json", R"({"touches": [
       {"frame": 2, "phase": "began", "position": [960, 540]},
       {"time": 0.1, "phase": "ended", "position": [960, 540]}]})");
@@ -247,6 +250,20 @@ TEST(TessaroBinaryTest, HelpAndVersion) {
   auto help = RunTessaro("run --help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(Has(help, "--root")) << help.output;
+}
+
+// A scene file nested far too deep ends the run with a message and code 1, not a crash.
+TEST(TessaroBinaryTest, ADeeplyNestedSceneEndsWithAnErrorCode) {
+  testsupport::TempDir root;
+  std::string tree;
+  for (int i = 0; i < 30'000; ++i) tree += "{\"name\":\"n\",\"children\":[";
+  tree += "{}";
+  for (int i = 0; i < 30'000; ++i) tree += "]}";
+  root.Write("scene.json", "{\"objects\":[" + tree + "]}");
+  auto r = RunTessaro("run --root '" + root.str() + "' --frames 1");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_TRUE(Has(r, "deeper than 1000 levels")) << r.output;
+  EXPECT_TRUE(Has(r, "scene.json")) << r.output;
 }
 
 }  // namespace

@@ -74,8 +74,7 @@ class DemoRoadTest : public testing::Test {
     StopHost();
     testsupport::ResetHost();
     lua::BindingList::Instance().Clear();
-    app::RegisterComponents();
-    app::RegisterLuaBindings();
+    app::RegisterLibraries();
     testWebUrl = content->url();
     lua::BindingList::Instance().Add("test", [](lua::State& state) {
       state.DoString("rawset(Tessaro.AppConst, 'WebUrl', '" + testWebUrl + "')", "test");

@@ -46,7 +46,7 @@ TEST_F(LuaBindingsTest, EveryScriptFacingMemberIsThereUnderItsName) {
         "Random", "Uid", "GetTime", "ListString", "ListStringToList", "NewStringDict", "NewIntDict",
         "GetObjectFromDict", "GetListFromDict", "GetFieldChecker", "Child", "Peer", "ClearChild", "PlatformID",
         "SystemFontName", "Log", "LogWarning", "LogError", "ConvertToUtf8Str", "CheckEnvironment",
-        "CheckRuntimeFile", "ClearMemory", "GetLanguage", "GetjsonFile", "DOMove", "DOShakePosition", "DORotate",
+        "CheckRuntimeFile", "ClearMemory", "GetLanguage", "GetjsonFile", "DOMove", "DOShakePosition", "DORotate", "DOOrthoSize",
         "DOBlendableMoveBy", "DOBlendableRotateBy", "DOScale", "DOKill", "DOComplete"}},
       {"Tessaro.ThreadManager", {"AddEvent"}},
       {"ThreadEvent", {"New"}},
@@ -80,8 +80,13 @@ TEST_F(LuaBindingsTest, EveryScriptFacingMemberIsThereUnderItsName) {
     values[#values + 1] = A.SocketPort .. ' ' .. A.SocketAddress .. ' ' .. A.UserId
     local C = Tessaro.SDKConfig
     values[#values + 1] = C.SDK_Default .. ' ' .. C.SDK_Tamsel .. ' ' .. C.SDK_Tamsel_TEST .. ' ' .. C.SDK_FELLOR_EN2_TEST
-    local ok = pcall(function() A.AppVersion = 1 end)
-    values[#values + 1] = 'readonly ' .. tostring(not ok)
+    local written = {}
+    for _, name in ipairs({'AppName', 'LuaTempDir', 'UIDir', 'AppPrefix', 'ExtName', 'AssetDir', 'WebUrl',
+                           'ExAssetDir', 'DebugMode', 'AppVersion', 'GetDefaultLanguage'}) do
+      local before = A[name]
+      if pcall(function() A[name] = 'x' end) or A[name] ~= before then written[#written + 1] = name end
+    end
+    values[#values + 1] = 'readonly ' .. tostring(#written == 0) .. table.concat(written, ' ')
     SDKManager.currentChannel = 3
     values[#values + 1] = SDKManager.currentChannel .. ' ' .. SDKManager.accountChannel .. ' ' .. SDKManager.moneyChannel
     return table.concat(values, ','))");

@@ -214,7 +214,7 @@ TEST_F(LuaHelperTest, LoadSpriteModelClonesTheTemplateAtThePlace) {
   EXPECT_EQ(clone->transform()->position().z, 0);
   // Released in the answer: the bundle's count is where it was before the request.
   ASSERT_TRUE(resources->loadedAssetBundles().contains("model/npc/npc"));
-  EXPECT_EQ(resources->loadedAssetBundles().at("model/npc/npc").m_ReferencedCount, 0);
+  EXPECT_EQ(resources->loadedAssetBundles().at("model/npc/npc")->m_ReferencedCount, 0);
 
   // A missing asset: the function gets nil and the URI, and the bundle is released too.
   Run("got = nil Tessaro.LuaHelper.LoadSpriteModel('Model/Npc/npc@Nothing', {x = 0, y = 0}, onModel)");
@@ -222,7 +222,7 @@ TEST_F(LuaHelperTest, LoadSpriteModelClonesTheTemplateAtThePlace) {
   auto missing = Run("return got.clone == nil, got.uri");
   EXPECT_TRUE(missing[0].AsBool());
   EXPECT_EQ(missing[1].AsString(), "Model/Npc/npc@Nothing");
-  EXPECT_EQ(resources->loadedAssetBundles().at("model/npc/npc").m_ReferencedCount, 0);
+  EXPECT_EQ(resources->loadedAssetBundles().at("model/npc/npc")->m_ReferencedCount, 0);
 
   // The host form.
   engine::SceneObject* hostClone = nullptr;

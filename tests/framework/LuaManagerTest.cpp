@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "framework/scripthost/CallMethod.h"
 #include "framework/scripthost/LuaHelper.h"
 #include "framework/scripthost/LuaLoader.h"
@@ -12,6 +14,8 @@
 #include "tests/framework/LuaHostFixture.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using engine::LogLevel;
 using testsupport::Scripts;
@@ -301,6 +305,24 @@ TEST_F(LuaManagerTest, BundleKeysReloadsAndUnloadAll) {
   lua->ReLoadBundle("lua/lua_common_tools", false);
   EXPECT_FALSE(v1);
   EXPECT_EQ(lua->state().DoFile("Common/Tools/Math.lua")[0].AsString(), "math v2");
+
+  // A mixed-case name opens the lower-case file of its key; a file that does not
+  // open is logged and the working bundle stays.
+  ScriptBundle("lua/lua_update", {{"Patcher.lua", "return 'patcher v2'"}});
+  lua->ReLoadBundle("lua/Lua_Update", false);
+  EXPECT_EQ(lua->state().DoFile("Update/Patcher.lua")[0].AsString(), "patcher v2");
+  for (const char* broken : {"missing", "damaged"}) {
+    SCOPED_TRACE(broken);
+    if (std::string(broken) == "missing")
+      fs::remove(Packaged() + "lua/lua_update");
+    else
+      dir.Write("streaming/lua/lua_update", "not a bundle");
+    engine::LogCapture log;
+    lua->ReLoadBundle("lua/Lua_Update", false);
+    EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "ReLoadBundle lua/Lua_Update: "));
+    EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "the loaded bundle stays"));
+    EXPECT_EQ(lua->state().DoFile("Update/Patcher.lua")[0].AsString(), "patcher v2");
+  }
 
   loader.RemoveBundle("lua/lua_update");
   EXPECT_EQ(loader.FindBundle("lua_update"), nullptr);

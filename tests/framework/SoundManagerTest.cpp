@@ -87,15 +87,19 @@ TEST_F(SoundManagerTest, MusicSwitchesOnlyForAnotherAsset) {
   EXPECT_TRUE(Music().loop());
   EXPECT_EQ(Music().outputAudioMixerGroup()->path(), "Master/Music");
 
+  // A path names the current music when it contains the clip's name.
   const std::pair<const char*, bool> current[] = {
-      {"Sound/bgm@town", true}, {"sound/BGM@TOWN", true}, {"Sound/bgm@town_battle", false},
-      {"Sound/town", false},    {"town", false},          {"", false},
+      {"Sound/bgm@town", true},      {"sound/BGM@TOWN", true}, {"sound/bgm@townhall", true},
+      {"Sound/bgm@town_battle", true}, {"Sound/town", false},  {"Sound/bgm@tow", false},
+      {"town", false},               {"", false},
   };
   for (auto [path, same] : current) EXPECT_EQ(sound->IsBackSound(path), same) << path;
 
-  sound->PlayBacksound("SOUND/BGM@town");  // the same music: nothing restarts
-  EXPECT_TRUE(Music().isPlaying());
-  EXPECT_EQ(MusicName(), "bgm@town");
+  for (const char* same : {"SOUND/BGM@town", "sound/bgm@town_x"}) {
+    sound->PlayBacksound(same);  // the same music: nothing restarts
+    EXPECT_TRUE(Music().isPlaying()) << same;
+    EXPECT_EQ(MusicName(), "bgm@town");
+  }
 
   sound->PlayBacksound("Sound/bgm@sea");
   EXPECT_FALSE(Music().isPlaying()) << "the old music stops at once";

@@ -135,12 +135,19 @@ TEST_F(TimerManagerTest, EntryFlags) {
       {"added twice ticks once per run",
        [](TimerManager& t, const std::shared_ptr<TimerInfo>& e) { t.AddTimerEvent(e); }, 2, true},
       {"stopped", [](TimerManager& t, const std::shared_ptr<TimerInfo>& e) { t.StopTimerEvent(e); }, 0, true},
-      {"stopped then resumed ticks again",
+      {"stopped then resumed stays stopped",
        [](TimerManager& t, const std::shared_ptr<TimerInfo>& e) {
          t.StopTimerEvent(e);
          t.ResumeTimerEvent(e);
        },
-       2, true},
+       0, true},
+      {"stopped, removed, resumed: listed and still stopped",
+       [](TimerManager& t, const std::shared_ptr<TimerInfo>& e) {
+         t.StopTimerEvent(e);
+         t.RemoveTimerEvent(e);
+         t.ResumeTimerEvent(e);
+       },
+       0, true},
       {"removed", [](TimerManager& t, const std::shared_ptr<TimerInfo>& e) { t.RemoveTimerEvent(e); }, 0, false},
       {"removed then resumed before a run stays",
        [](TimerManager& t, const std::shared_ptr<TimerInfo>& e) {

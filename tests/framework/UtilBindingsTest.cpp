@@ -3,15 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "framework/scripthost/LuaHelper.h"
 #include "framework/util/UtilScriptData.h"
 #include "resources/ResourceManager.h"
 #include "platform/engine/assets/AssetBundleWriter.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/engine/render/Camera.h"
 #include "tests/framework/LuaHostFixture.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class UtilBindingsTest : public testsupport::LuaHostTest {
  protected:
@@ -45,6 +50,55 @@ TEST_F(UtilBindingsTest, FilesAndDigests) {
   EXPECT_FALSE(r[8].AsBool());
   EXPECT_TRUE(r[9].AsBool()) << "the error reaches the script with its message";
   EXPECT_FALSE(r[10].AsBool());
+}
+
+// Scripts delete, write and read only inside the application's folders; a path that
+// leaves them, by "..", by an absolute name or through a link, is refused and logged.
+TEST_F(UtilBindingsTest, ScriptFilePathsStayInTheApplicationFolders) {
+  StartedHost();
+  testsupport::TempDir outside;
+  const std::string victim = outside.Write("victim.txt", "keep").string();
+  fs::create_directories(outside.path() / "folder");
+  fs::create_directories(dir.path() / "persistent");
+  fs::create_symlink(victim, dir.path() / "persistent/link");
+  fs::create_symlink(outside.path(), dir.path() / "persistent/out");
+  // climb: the victim's folder reached from the data folder by "..".
+  Run("outside = '" + outside.str() + "' local U = Tessaro.Util "
+      "climb = U.DataPath .. '/' .. string.rep('../', select(2, U.DataPath:gsub('/', ''))) .. outside:sub(2)");
+  const std::vector<std::string> refused{
+      "U.FileDelete(outside .. '/victim.txt')",
+      "U.FileDelete(climb .. '/victim.txt')",
+      "U.FileDelete(U.DataPath .. '/out/victim.txt')",
+      "U.DelDir(outside .. '/folder', true)",
+      "U.DelDir(U.DataPath .. '/out/folder', true)",
+      "U.MakePathExist(outside .. '/made')",
+      "U.CopyDir(U.DataPath, outside .. '/copy')",
+      "U.GetFileText(outside .. '/victim.txt')",
+      "U.GetFileText(U.DataPath .. '/link')",
+      "U.GetFileContent(climb .. '/victim.txt')",
+      "U.GetFileLength(U.DataPath .. '/out/victim.txt')",
+      "U.md5file(U.DataPath .. '/link')",
+  };
+  for (const auto& call : refused) {
+    SCOPED_TRACE(call);
+    engine::LogCapture log;
+    testsupport::StackBalance balance(State());
+    auto r = Run("local U = Tessaro.Util local ok, err = pcall(function() return " + call +
+                 " end) return ok, tostring(err)");
+    EXPECT_FALSE(r[0].AsBool()) << "refused with a script error";
+    EXPECT_NE(r[1].AsString().find("outside the application's folders"), std::string::npos) << r[1].AsString();
+    EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "outside the application's folders"));
+  }
+  EXPECT_EQ(testsupport::ReadFile(victim), "keep");
+  EXPECT_TRUE(fs::is_directory(outside.path() / "folder"));
+  EXPECT_FALSE(fs::exists(outside.path() / "made"));
+  EXPECT_FALSE(fs::exists(outside.path() / "copy"));
+  // A link inside the folders is deleted itself; what it points to stays.
+  Run("Tessaro.Util.FileDelete(Tessaro.Util.DataPath .. '/link') Tessaro.Util.DelDir(Tessaro.Util.DataPath .. '/out', true)");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "persistent/link")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "persistent/out")));
+  EXPECT_EQ(testsupport::ReadFile(victim), "keep");
+  EXPECT_TRUE(fs::is_directory(outside.path() / "folder"));
 }
 
 TEST_F(UtilBindingsTest, ValuesRandomNumbersAndContainers) {
@@ -163,6 +217,19 @@ TEST_F(UtilBindingsTest, TextAssetsReachTheScriptFunctionsAndTweensComeBackAsHan
   ASSERT_TRUE(killed && killed->size() == 1);
   EXPECT_EQ((*killed)[0].AsNumber(), 1);
   EXPECT_FALSE(state.DoString("return pcall(Tessaro.Util.DOMove, nil, 1, 2, 3, 1)", "test")[0].AsBool());
+
+  // The camera's orthographic size, on the engine's tween runner, with the update
+  // callback on every step.
+  auto* camera = Engine().CreateSceneObject("camera")->AddComponent<engine::Camera>();
+  camera->setOrthographicSize(5);
+  Run("zooms = 0 function zoom(camera) Tessaro.Util.DOOrthoSize(camera, 9, 2, function() zooms = zooms + 1 end) end");
+  ASSERT_TRUE(state.CallByName("zoom", camera));
+  Tick(50);  // one second of frames
+  EXPECT_NEAR(camera->orthographicSize(), 7, 0.1);
+  Tick(60);
+  EXPECT_FLOAT_EQ(camera->orthographicSize(), 9);
+  EXPECT_GE(Run("return zooms")[0].AsNumber(), 50);
+  EXPECT_FALSE(state.DoString("return pcall(Tessaro.Util.DOOrthoSize, nil, 1, 1)", "test")[0].AsBool());
 }
 
 }  // namespace

@@ -17,9 +17,11 @@ namespace {
 struct UtilFilesTest : testing::Test {
   testsupport::TempDir dir;
   testsupport::TempDir data;
+  testsupport::TempDir appData;
   engine::Engine engine{[this] {
     engine::ApplicationInfo info;
     info.persistentDataPath = data.str();
+    info.dataPath = appData.str();
     info.streamingAssetsPath = "/opt/game/StreamingAssets";
     return info;
   }()};
@@ -119,10 +121,11 @@ TEST_F(UtilFilesTest, CopyDirRefusesAMissingSourceAndATargetInsideIt) {
   EXPECT_EQ(ReadFile(At("src2/f.txt")), "f");
 }
 
-TEST_F(UtilFilesTest, PrintLogToFileAppendsLinesInThePersistentDataFolder) {
+TEST_F(UtilFilesTest, PrintLogToFileAppendsLinesInTheApplicationDataFolder) {
   Util::PrintLogToFile("first", "game.log");
   Util::PrintLogToFile("second", "game.log");
-  EXPECT_EQ(ReadFile(data.path() / "game.log"), "first\nsecond\n");
+  EXPECT_EQ(ReadFile(appData.path() / "game.log"), "first\nsecond\n");
+  EXPECT_FALSE(fs::exists(data.path() / "game.log")) << "not the persistent data folder";
   EXPECT_EQ(Util::DataPath(), data.str());
 }
 
@@ -133,8 +136,8 @@ TEST_F(UtilFilesTest, PrintLogToFileRefusesNamesThatAreNotPlainFileNames) {
     SCOPED_TRACE(name);
     EXPECT_THROW(Util::PrintLogToFile("x", name), std::invalid_argument);
   }
-  EXPECT_TRUE(fs::is_empty(data.path()));
-  EXPECT_FALSE(fs::exists(data.path().parent_path() / "up.log"));
+  EXPECT_TRUE(fs::is_empty(appData.path()));
+  EXPECT_FALSE(fs::exists(appData.path().parent_path() / "up.log"));
 }
 
 TEST_F(UtilFilesTest, RelativePathPerPlatform) {

@@ -60,7 +60,7 @@ class UtilScriptDataTest : public testsupport::HostTest {
   // The bundle's reference count; 0 when it is not open.
   int ReferenceCount() {
     auto it = manager->loadedAssetBundles().find("config/lang");
-    return it == manager->loadedAssetBundles().end() ? 0 : it->second.m_ReferencedCount;
+    return it == manager->loadedAssetBundles().end() ? 0 : it->second->m_ReferencedCount;
   }
   lua::ScriptCallback<> Called(int& calls) { return lua::ScriptCallback<>(std::function<void()>([&calls] { ++calls; })); }
   lua::ScriptCallback<std::string> Into(std::vector<std::string>& got, std::vector<int>* openCounts = nullptr) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/ByteString.h"
@@ -144,6 +145,68 @@ TEST_F(ClientPelloAppTest, MalformedInputKeepsWhatCameBeforeAndReportsOnce) {
   EXPECT_EQ(Seen(), (std::vector<std::string>{"onConnectStatus true", "OnNetPacket 1 1 'before'",
                                               "onConnectStatus false"}));
   EXPECT_TRUE(server->WaitForClientClose(5s));
+}
+
+TEST_F(ClientPelloAppTest, PacketsReadBeforeAConnectionDownReachTheScriptsFirstAndWaitOutAPause) {
+  // Enough packets for several reads; the scripts check their order and note how
+  // many came before the connection went down.
+  Run(R"(
+    got, inOrder, downAfter, firstLast = 0, true, nil, 0
+    function Event.Brocast(name, a, b, payload)
+      if name == "OnNetPacket" then
+        inOrder = inOrder and b == got
+        got = got + 1
+        firstLast = firstLast + payload:byte(1) + payload:byte(-1)
+      elseif a == false then
+        downAfter = got
+      end
+    end
+  )");
+  Run("Pello.PelloClient.app:ConnectServer('127.0.0.1', " + std::to_string(peer.port4()) + ")");
+  auto server = peer.Accept(5s);
+  ASSERT_TRUE(server);
+  ASSERT_TRUE(StepUntil([&] { return Pello::PelloClient::app->NetIsConnect(); }));
+  Step();  // the connection status
+
+  constexpr int kPackets = 3000;
+  std::string stream;
+  for (int i = 0; i < kPackets; ++i) stream += EncodePacket({1, i, "<" + std::string(1000, 'x') + ">"});
+  Event::pause();
+  ASSERT_TRUE(server->Send(stream));
+  server->Close();
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (Event::pendingCount(Event::Direction::Out) < kPackets + 1u && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(Event::pendingCount(Event::Direction::Out), kPackets + 1u);
+  Step();
+  Step();
+  EXPECT_EQ(Run("return got")[0].AsNumber(), 0);
+
+  Event::resume();
+  Step();
+  EXPECT_EQ(Run("return got")[0].AsNumber(), kPackets);
+  EXPECT_TRUE(Run("return inOrder")[0].AsBool());
+  EXPECT_EQ(Run("return downAfter")[0].AsNumber(), kPackets);
+  EXPECT_EQ(Run("return firstLast")[0].AsNumber(), kPackets * ('<' + '>'));
+}
+
+TEST_F(ClientPelloAppTest, AScriptErrorInTheMiddleOfAReadAffectsThatPacketOnly) {
+  LogCapture capture;
+  Run("Pello.PelloClient.app:ConnectServer('127.0.0.1', " + std::to_string(peer.port4()) + ")");
+  auto server = peer.Accept(5s);
+  ASSERT_TRUE(server);
+  ASSERT_TRUE(SeenAtLeast(1));
+  ASSERT_TRUE(server->Send(EncodePacket({1, 1, "one"}) + EncodePacket({2, 2, "boom"}) + EncodePacket({3, 3, "three"})));
+  ASSERT_TRUE(SeenAtLeast(4));
+  EXPECT_EQ(Seen(), (std::vector<std::string>{"onConnectStatus true", "OnNetPacket 1 1 'one'", "OnNetPacket 2 2 'boom'",
+                                              "OnNetPacket 3 3 'three'"}));
+  std::size_t errors = 0;
+  for (const auto& e : capture.Entries())
+    errors += e.level == LogLevel::Error &&
+              e.text.find("Event::processOutEvents: event=onEventBackFromServer\n") != std::string::npos &&
+              e.text.find("script failed on boom") != std::string::npos;
+  EXPECT_EQ(errors, 1u);
+  EXPECT_TRUE(Pello::PelloClient::app->NetIsConnect());
 }
 
 TEST_F(ClientPelloAppTest, WhatIsFiredBetweenStepsArrivesInFiringOrderAtTheNextStep) {

@@ -134,6 +134,11 @@ TEST_P(PelloClientLoopback, RequestsAndRepliesRoundTrip) {
   ASSERT_TRUE(server);
   EXPECT_TRUE(client->NetIsConnect());
 
+  {
+    engine::LogCapture log;  // a byte string without an array (nil from a script) is logged, not sent
+    EXPECT_EQ(client->SendClientCall(1000, ByteString()), -1);
+    EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "SendClientCall: the byte string has no array"));
+  }
   EXPECT_EQ(client->SendClientCall(1001, ByteString::Copy(std::string("\x01\x02\x03", 3))), 1);
   auto frame = server->ReadFrame(5s);
   ASSERT_TRUE(frame);

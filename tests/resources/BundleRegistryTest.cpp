@@ -47,6 +47,22 @@ TEST_F(BundleRegistryTest, SharedDependencyIsCountedPerDependentAndClosedByTheLa
   EXPECT_TRUE(log.Contains(LogLevel::Info, "d has been unloaded successfully"));
 }
 
+// A dependency closed on its own (an engine-wide unload of one bundle) must not keep
+// its dependent open for good: the dependent is still released by name.
+TEST_F(BundleRegistryTest, ABundleWhoseDependencyClosedOnItsOwnIsStillReleased) {
+  EXPECT_TRUE(Load("a").bundle);
+  engine::AssetBundle::Find("d")->Unload(false);
+  ASSERT_FALSE(EngineHasOpen("d"));
+  EXPECT_EQ(registry.GetLoadedAssetBundle("a"), nullptr) << "not usable without d";
+  LogCapture log;
+  registry.UnloadAssetBundle("a", false);
+  EXPECT_FALSE(EngineHasOpen("a"));
+  EXPECT_EQ(Count("a"), -100);
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "a has been unloaded successfully"));
+  EXPECT_TRUE(Load("a").bundle) << "and loads again, with d";
+  EXPECT_EQ(Count("d"), 1);
+}
+
 TEST_F(BundleRegistryTest, DirectAndDependencyRequestsOfOneFrameOpenTheBundleOnce) {
   LogCapture log;
   const auto before = Opens();

@@ -58,7 +58,7 @@ TEST_F(ScriptCallbackTest, ScriptErrorIsLoggedAndTheNextCallbackStillRuns) {
   assets.LoadPrefab("ui/panel", {"panel"}, Take("failing"));
   assets.LoadPrefab("ui/panel", {"panel", "missing"}, Take("counting"));
   ASSERT_TRUE(TickUntil([&] { return Global("calls") == 2; }));
-  EXPECT_EQ(Global("lastCount"), 1) << "a missing name leaves an empty slot, which a Lua array cannot count";
+  EXPECT_EQ(Global("lastCount"), 2) << "a missing name keeps its slot as false, so # counts it";
   EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "A load callback of ui/panel failed:"));
   EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "boom"));
   EXPECT_FALSE(core.requests().Contains("ui/panel"));

@@ -98,4 +98,22 @@ TEST_F(UpdateToolBindingsTest, DownloadCheckAndUnzipFromTheScripts) {
   EXPECT_TRUE(bad[2].AsBool());
 }
 
+// A script cannot have the zipper delete a file outside the application's folders:
+// the run is refused with a script error and the file stays.
+TEST_F(UpdateToolBindingsTest, AnArchiveOutsideTheApplicationFoldersIsRefusedAndKept) {
+  testsupport::TempDir outside;
+  WriteZip(outside.path() / "system.zip", "a.txt", "a");
+  const std::string system = (outside.path() / "system.zip").string();
+  StartedHost();
+  testsupport::StackBalance balance(State());
+  auto r = Run("z = Tessaro.Zipper.New('" + system + "', Tessaro.Util.DataPath) "
+               "local ok, err = pcall(z.UnZipFile, z) return ok, tostring(err), z.isDone, z.isError");
+  EXPECT_FALSE(r[0].AsBool());
+  EXPECT_NE(r[1].AsString().find("outside the application's folders"), std::string::npos) << r[1].AsString();
+  EXPECT_TRUE(r[2].AsBool());
+  EXPECT_TRUE(r[3].AsBool());
+  EXPECT_TRUE(fs::exists(system));
+  EXPECT_FALSE(fs::exists(dir.path() / "persistent/a.txt"));
+}
+
 }  // namespace

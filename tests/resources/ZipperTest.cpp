@@ -15,6 +15,7 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
+#include "platform/engine/core/SafePath.h"
 #include "resources/Zipper.h"
 #include "tests/support/TempDir.h"
 
@@ -98,6 +99,14 @@ struct ZipperTest : testing::Test {
     EXPECT_EQ(z.progress(), 1.0f);
     EXPECT_FALSE(fs::exists(zip)) << "the archive is deleted after a failure too";
   }
+  // A refused run reports its error like any failure but touches nothing.
+  void ExpectRefusedAndKept(Zipper& z, const fs::path& archive) {
+    EXPECT_TRUE(z.isDone());
+    EXPECT_TRUE(z.isError());
+    EXPECT_FALSE(z.error().empty());
+    EXPECT_EQ(z.progress(), 1.0f);
+    EXPECT_TRUE(fs::exists(archive)) << "a refused run leaves the archive alone";
+  }
   std::vector<fs::path> TempFiles() {
     std::vector<fs::path> found;
     for (auto& e : fs::recursive_directory_iterator(data.path()))
@@ -140,11 +149,51 @@ TEST_F(ZipperTest, AMissingArchiveEndsWithItsOpenError) {
   EXPECT_NE(z.error().find("cannot open archive " + zip.string()), std::string::npos) << z.error();
 }
 
-TEST_F(ZipperTest, ACorruptArchiveFails) {
-  data.Write("update.zip", "PK\x03\x04 this is not really a zip archive");
-  Zipper z(zip.string(), out.string());
-  z.ExecuteUnZip(zip.string(), out.string());
-  ExpectFailedAndGone(z);
+// Refused runs: a file that is not a zip archive, an archive outside the
+// application's folders, an output folder outside the persistent folder. The
+// archive stays, nothing is written, and UnZipFile raises what it can see at once.
+TEST_F(ZipperTest, ARefusedRunTouchesNothing) {
+  struct Case {
+    std::string name;
+    fs::path archive;
+    std::string outDir;
+    bool raised;  // by UnZipFile, before any thread starts
+  };
+  const fs::path foreign = elsewhere.path() / "system.zip";
+  const std::vector<Case> cases{
+      {"not a zip", zip, out.string(), false},
+      {"archive outside", foreign, out.string(), true},
+      {"archive outside by ..", data.path() / ".." / elsewhere.path().filename() / "system.zip", out.string(), true},
+      {"output outside", zip, elsewhere.str(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.name == "not a zip")
+      data.Write("update.zip", "PK\x03\x04 this is not really a zip archive");
+    else
+      BuildZip(zip, {{"a.txt", "a"}});
+    BuildZip(foreign, {{"a.txt", "a"}});
+    {
+      Zipper z(c.archive.string(), c.outDir);
+      engine::LogCapture log;
+      if (c.raised) {
+        EXPECT_THROW(z.UnZipFile(), engine::UnsafePathError);
+        EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "UnZipFile: refused"));
+      } else {
+        z.UnZipFile().EndInvode();
+      }
+      ExpectRefusedAndKept(z, c.archive);
+    }
+    {
+      Zipper z(c.archive.string(), c.outDir);
+      z.ExecuteUnZip(c.archive.string(), c.outDir);
+      ExpectRefusedAndKept(z, c.archive);
+    }
+    EXPECT_TRUE(fs::exists(zip));
+    EXPECT_TRUE(fs::exists(foreign));
+    EXPECT_FALSE(fs::exists(out / "a.txt"));
+    EXPECT_FALSE(fs::exists(elsewhere.path() / "a.txt"));
+  }
 }
 
 TEST_F(ZipperTest, ExtractingOverExistingFilesReplacesThemWithoutTouchingOpenCopies) {
@@ -248,7 +297,7 @@ TEST_F(ZipperTest, TheOutputFolderMustLieInThePersistentDataFolder) {
     BuildZip(zip, {{"a.txt", "a"}});
     Zipper z(zip.string(), target);
     z.ExecuteUnZip(zip.string(), target);
-    ExpectFailedAndGone(z);
+    ExpectRefusedAndKept(z, zip);
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
     EXPECT_FALSE(fs::exists(data.path().parent_path() / "outside"));
   }

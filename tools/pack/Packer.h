@@ -13,6 +13,11 @@
 //   .mat.json         Material
 //   anything else     TextAsset, named by the file name without its last ending
 //                     ("Main.lua_64.bytes" gives Main.lua_64)
+// A UI package is authored as one bundle folder (or two: the description and its
+// resources): "package.ui.json" holds the package description (see
+// platform/gui/UIPackage.h) and packs as the text asset "package.ui"; each component
+// item's "file" names an XML description beside it ("Panel.xml" packs as "Panel");
+// atlas and picture items name PNG files ("atlas0.png" packs as "atlas0").
 // A string anywhere in a template or material whose text before its first '@' is
 // the name of another bundle of the tree ("ui/common@btn_ok") makes that bundle a
 // dependency. The manifest bundle "StreamingAssets" lists every bundle in name

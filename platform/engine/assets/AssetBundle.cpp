@@ -142,7 +142,12 @@ std::unique_ptr<AssetBundle> AssetBundle::Parse(std::span<const uint8_t> bytes, 
 
   auto descriptor = std::find_if(entries.begin(), entries.end(), [](auto& e) { return e.first == kDescriptorName; });
   if (descriptor == entries.end()) return fail("no bundle.json");
-  auto json = nlohmann::json::parse(descriptor->second.begin(), descriptor->second.end(), nullptr, false);
+  nlohmann::json json;
+  try {
+    json = nlohmann::json::parse(descriptor->second.begin(), descriptor->second.end());
+  } catch (const nlohmann::json::exception& e) {  // syntax, or a number out of range
+    return fail(std::string("bundle.json: ") + e.what());
+  }
   if (!json.is_object()) return fail("bundle.json is not a JSON object");
   if (json.value("format", std::string()) != kFormat) return fail("bundle.json: unknown format");
   if (!json.contains("name") || !json["name"].is_string() || json["name"].get<std::string>().empty())
@@ -183,6 +188,11 @@ AssetBundle* AssetBundle::LoadFromFile(const std::filesystem::path& path) { retu
 
 AssetBundle* AssetBundle::LoadFromMemory(std::vector<uint8_t> bytes) {
   return AssetBundleSystem::Get().OpenFromMemory(std::move(bytes), "memory");
+}
+
+AssetBundle* AssetBundle::ReplaceFromFile(const std::filesystem::path& path, AssetBundle* old,
+                                         bool unloadAllLoadedObjects, std::string* error) {
+  return AssetBundleSystem::Get().Replace(path, old, unloadAllLoadedObjects, error);
 }
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::filesystem::path& path) {

@@ -71,6 +71,11 @@ class AssetBundle final : public Object {
   // name is already open (both logged as errors).
   static AssetBundle* LoadFromFile(const std::filesystem::path& path);
   static AssetBundle* LoadFromMemory(std::vector<uint8_t> bytes);
+  // Opens the file first and only then closes old (which must be the open bundle of
+  // the same name, or none), unloading its objects as asked: a file that does not
+  // open leaves old open and answers none (with why in *error).
+  static AssetBundle* ReplaceFromFile(const std::filesystem::path& path, AssetBundle* old, bool unloadAllLoadedObjects,
+                                      std::string* error = nullptr);
   // Completes on a later frame.
   static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::filesystem::path& path);
   static std::vector<AssetBundle*> GetAllLoadedAssetBundles();

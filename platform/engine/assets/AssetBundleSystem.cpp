@@ -66,6 +66,27 @@ AssetBundle* AssetBundleSystem::Open(const std::filesystem::path& path) {
   return OpenFromMemory(std::move(*bytes), path.string());
 }
 
+AssetBundle* AssetBundleSystem::Replace(const std::filesystem::path& path, AssetBundle* old, bool unloadAllObjects,
+                                       std::string* error) {
+  auto fail = [&](std::string why) -> AssetBundle* {
+    if (error) *error = std::move(why);
+    return nullptr;
+  };
+  auto bytes = ReadFileBytes(path);
+  if (!bytes) return fail("cannot read " + path.string());
+  std::string why;
+  auto bundle = AssetBundle::Parse(*bytes, &why);
+  if (!bundle) return fail(path.string() + ": " + why);
+  if (old && !old->destroyed()) {
+    if (!AsciiEqualsIgnoreCase(old->name(), bundle->name()))
+      return fail(path.string() + " holds the bundle " + bundle->name() + ", not " + old->name());
+    Close(*old, unloadAllObjects);
+  }
+  AssetBundle* opened = Register(std::move(bundle), path.string());
+  if (!opened) return fail("a bundle of that name is already open");
+  return opened;
+}
+
 std::shared_ptr<AssetBundleCreateRequest> AssetBundleSystem::OpenAsync(const std::filesystem::path& path) {
   auto request = std::make_shared<AssetBundleCreateRequest>();
   Queue(path, [this, request, path] { request->Finish(Open(path)); });

@@ -30,6 +30,7 @@ class AssetBundleSystem final : public Object {
 
   AssetBundle* Open(const std::filesystem::path& path);
   AssetBundle* OpenFromMemory(std::vector<uint8_t> bytes, std::string_view origin);
+  AssetBundle* Replace(const std::filesystem::path& path, AssetBundle* old, bool unloadAllObjects, std::string* error);
   std::shared_ptr<AssetBundleCreateRequest> OpenAsync(const std::filesystem::path& path);
   AssetBundle* Find(std::string_view bundleName) const;  // ignoring ASCII case
   std::vector<AssetBundle*> All() const;

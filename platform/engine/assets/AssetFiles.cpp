@@ -99,13 +99,17 @@ std::unique_ptr<Object> BuildAsset(const AssetBundle::AssetInfo& info, std::span
       object = std::move(material);
     }
   } else if (info.type == "GameObject") {
-    auto json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_object()) {
-      why = "a template must be a JSON object";
-    } else {
-      auto tree = BuildSceneTree(json, resolver);
-      tree->setName(info.name);
-      object = std::move(tree);
+    try {
+      auto json = ParseSceneJson(text);
+      if (!json.is_object()) {
+        why = "a template must be a JSON object";
+      } else {
+        auto tree = BuildSceneTree(json, resolver);
+        tree->setName(info.name);
+        object = std::move(tree);
+      }
+    } catch (const SceneTreeError& e) {
+      why = e.what();
     }
   } else {
     why = "unknown asset type " + info.type;

@@ -1,6 +1,7 @@
 #include "platform/engine/core/ComponentRegistry.h"
 
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/Object.h"
 
 namespace engine {
 
@@ -15,6 +16,23 @@ void ComponentRegistry::Register(std::string fullName, std::type_index type, Fac
   if (dot != std::string::npos) byName_[fullName.substr(dot + 1)] = entry;
   byName_[fullName] = entry;
   byType_[type] = std::move(fullName);
+}
+
+void ComponentRegistry::RegisterObject(std::string fullName, std::type_index type, ObjectFactory factory) {
+  auto dot = fullName.rfind('.');
+  if (dot != std::string::npos) objectsByName_[fullName.substr(dot + 1)] = factory;
+  objectsByName_[fullName] = std::move(factory);
+  byType_[type] = std::move(fullName);
+}
+
+bool ComponentRegistry::HasObject(std::string_view name) const {
+  return objectsByName_.find(name) != objectsByName_.end();
+}
+
+std::unique_ptr<Object> ComponentRegistry::CreateObject(std::string_view name) const {
+  auto it = objectsByName_.find(name);
+  if (it == objectsByName_.end()) return nullptr;
+  return it->second();
 }
 
 bool ComponentRegistry::Has(std::string_view name) const { return byName_.find(name) != byName_.end(); }

@@ -15,10 +15,14 @@
 namespace engine {
 
 class Component;
+class Object;
 
 class ComponentRegistry {
  public:
   using Factory = std::function<std::unique_ptr<Component>()>;
+  // Classes that are not components (UI objects the UI toolkit's factory makes)
+  // live in the same table, apart from the components: Create and Has never see them.
+  using ObjectFactory = std::function<std::unique_ptr<Object>()>;
 
   static ComponentRegistry& Instance();
 
@@ -29,6 +33,15 @@ class ComponentRegistry {
     Register(std::move(fullName), typeid(T), [] { return std::unique_ptr<Component>(new T()); });
   }
   void Register(std::string fullName, std::type_index type, Factory factory);
+
+  template <typename T>
+  void RegisterObject(std::string fullName) {
+    RegisterObject(std::move(fullName), typeid(T), [] { return std::unique_ptr<Object>(new T()); });
+  }
+  void RegisterObject(std::string fullName, std::type_index type, ObjectFactory factory);
+  bool HasObject(std::string_view name) const;
+  // A new object of a class registered with RegisterObject, or none.
+  std::unique_ptr<Object> CreateObject(std::string_view name) const;
 
   bool Has(std::string_view name) const;
   std::unique_ptr<Component> Create(std::string_view name) const;
@@ -43,6 +56,7 @@ class ComponentRegistry {
   };
   std::map<std::string, Entry, std::less<>> byName_;
   std::map<std::type_index, std::string> byType_;
+  std::map<std::string, ObjectFactory, std::less<>> objectsByName_;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/engine/core/Application.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -99,6 +101,35 @@ void RefuseSymlinksBelow(const fs::path& root, const fs::path& path) {
     if (ec || status.type() == fs::file_type::not_found) return;  // nothing further exists
     if (status.type() == fs::file_type::symlink) Refuse(path.string(), walk.string() + " is a symbolic link");
   }
+}
+
+std::vector<fs::path> ApplicationFolders(const ApplicationInfo& info) {
+  std::vector<fs::path> out;
+  for (const std::string* folder : {&info.dataPath, &info.persistentDataPath, &info.temporaryCachePath})
+    if (!folder->empty()) out.emplace_back(*folder);
+  return out;
+}
+
+fs::path ConfineTo(std::span<const fs::path> roots, std::string_view path, bool followLast) {
+  if (path.empty()) Refuse(path, "empty name");
+  if (path.find('\0') != std::string_view::npos) Refuse(path, "NUL character");
+  std::error_code ec;
+  fs::path absolute = fs::absolute(fs::path(std::string(path)), ec).lexically_normal();
+  if (ec) Refuse(path, ec.message());
+  if (!absolute.has_filename() && absolute != absolute.root_path()) absolute = absolute.parent_path();
+  fs::path resolved;
+  if (followLast || absolute == absolute.root_path()) {
+    resolved = fs::weakly_canonical(absolute, ec);
+  } else {
+    resolved = fs::weakly_canonical(absolute.parent_path(), ec);
+    if (!ec) resolved /= absolute.filename();
+  }
+  if (ec) Refuse(path, ec.message());
+  for (const fs::path& root : roots) {
+    fs::path base = fs::weakly_canonical(fs::absolute(root), ec);
+    if (!ec && IsInside(base, resolved)) return resolved;
+  }
+  Refuse(path, "outside the application's folders");
 }
 
 }  // namespace engine

@@ -8,8 +8,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -40,5 +42,18 @@ bool IsInside(const std::filesystem::path& root, const std::filesystem::path& pa
 // Throws UnsafePathError when an existing segment of path below root (path itself
 // included) is a symbolic link: writing through it could leave root.
 void RefuseSymlinksBelow(const std::filesystem::path& root, const std::filesystem::path& path);
+
+struct ApplicationInfo;
+
+// The application's own folders: data, persistent data and temporary cache (the
+// streaming assets lie in the data folder); unset ones are left out.
+std::vector<std::filesystem::path> ApplicationFolders(const ApplicationInfo& info);
+
+// A path a script names, made absolute (from the working folder) with ".." and
+// symbolic links resolved, when it lies in one of roots (also resolved); throws
+// UnsafePathError otherwise. With followLast false the last segment is kept as it
+// is, so deleting a link inside a root removes the link, not what it points to.
+std::filesystem::path ConfineTo(std::span<const std::filesystem::path> roots, std::string_view path,
+                                bool followLast = true);
 
 }  // namespace engine

@@ -136,8 +136,8 @@ std::string EmojiParser::EncodeToEmojUbb(std::string_view text, const EmojiTable
   return Utf16ToUtf8(EncodeToEmojUbb(Utf8ToUtf16(text), table));
 }
 
-std::string EmojiParser::EncodeToEmojUbb(const EmojiTextSource& input) {
-  return EncodeToEmojUbb(input.emojiText(), input.emojiTable());
+std::string EmojiParser::EncodeToEmojUbb(const TextInput& input) {
+  return EncodeToEmojUbb(std::string_view(input.text()), input.emojies.get());
 }
 
 }  // namespace gui

@@ -19,33 +19,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/TextField.h"
 #include "platform/gui/text/MarkupParser.h"
 
 namespace gui {
 
 class UIPackage;
 
-// What a text field needs to show one emoji.
-struct Emoji {
-  std::string url;  // the item's "ui://" URL
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const Emoji&, const Emoji&) = default;
-};
+class TextInput;
 
-// Emoji by code point. Its own type, so scripts hold the one shared table by
-// reference instead of receiving a copy.
-struct EmojiTable : std::map<uint32_t, Emoji> {
-  using std::map<uint32_t, Emoji>::map;
-};
-
-// A text input as the encoder sees it: its text and its field's emoji table (none
-// when it has no field or the field no table).
-class EmojiTextSource {
- public:
-  virtual ~EmojiTextSource() = default;
-  virtual std::string emojiText() const = 0;  // UTF-8
-  virtual const EmojiTable* emojiTable() const = 0;
+// The parser's table as scripts hold it: every handle reaches the same table.
+struct EmojiTableHandle {
+  std::shared_ptr<EmojiTable> table;
 };
 
 class EmojiParser : public MarkupParser {
@@ -76,7 +61,8 @@ class EmojiParser : public MarkupParser {
   // combines only with a low one right after it; lone surrogates are copied.
   static std::u16string EncodeToEmojUbb(std::u16string_view text, const EmojiTable* table);
   static std::string EncodeToEmojUbb(std::string_view text, const EmojiTable* table);
-  static std::string EncodeToEmojUbb(const EmojiTextSource& input);
+  // The input's text against its own emoji table (unchanged without one).
+  static std::string EncodeToEmojUbb(const TextInput& input);
 
   const std::vector<uint32_t>& TAGS() const { return tags_; }
   const std::shared_ptr<EmojiTable>& emojies() const { return emojies_; }

@@ -9,8 +9,8 @@ struct Registry {
   std::map<std::string, FontEx> sLanFontFactory;
   std::string curLan;
   int lanType = -1;
-  std::map<std::string, std::shared_ptr<const Font>> fonts;
-  std::shared_ptr<const TextMetrics> defaultMetrics;
+  std::map<std::string, std::shared_ptr<const FontFace>> fonts;
+  std::shared_ptr<const GlyphMetrics> defaultMetrics;
   std::function<std::string()> defaultLanguage;
 };
 
@@ -68,22 +68,22 @@ std::string FontRegistry::GetMulLanFontName(const std::string& fontName) {
   return fontName;
 }
 
-void FontRegistry::RegisterFont(const std::string& name, std::shared_ptr<const TextMetrics> metrics) {
-  R().fonts[name] = std::make_shared<const Font>(Font{name, std::move(metrics)});
+void FontRegistry::RegisterFont(const std::string& name, std::shared_ptr<const GlyphMetrics> metrics) {
+  R().fonts[name] = std::make_shared<const FontFace>(FontFace{name, std::move(metrics)});
 }
 
-std::shared_ptr<const Font> FontRegistry::GetFont(const std::string& name) {
+std::shared_ptr<const FontFace> FontRegistry::GetFont(const std::string& name) {
   const std::string substituted = GetMulLanFontName(name);
   Registry& r = R();
   if (auto it = r.fonts.find(substituted); it != r.fonts.end()) return it->second;
-  std::shared_ptr<const TextMetrics> metrics = r.defaultMetrics;
-  if (!metrics) metrics = std::shared_ptr<const TextMetrics>(std::shared_ptr<void>(), &FixedAdvanceMetrics::Default());
-  auto font = std::make_shared<const Font>(Font{substituted, std::move(metrics)});
+  std::shared_ptr<const GlyphMetrics> metrics = r.defaultMetrics;
+  if (!metrics) metrics = std::shared_ptr<const GlyphMetrics>(std::shared_ptr<void>(), &FixedGlyphMetrics::Default());
+  auto font = std::make_shared<const FontFace>(FontFace{substituted, std::move(metrics)});
   r.fonts[substituted] = font;
   return font;
 }
 
-void FontRegistry::SetDefaultMetrics(std::shared_ptr<const TextMetrics> metrics) {
+void FontRegistry::SetDefaultMetrics(std::shared_ptr<const GlyphMetrics> metrics) {
   R().defaultMetrics = std::move(metrics);
 }
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gui/text/TextMetrics.h"
+#include "platform/gui/text/GlyphMetrics.h"
 
 namespace gui {
 
@@ -33,9 +33,9 @@ class FontEx {
   std::unique_ptr<std::map<std::string, std::string>> fontNameMap;  // made on the first Add
 };
 
-struct Font {
+struct FontFace {
   std::string name;
-  std::shared_ptr<const TextMetrics> metrics;
+  std::shared_ptr<const GlyphMetrics> metrics;
 };
 
 class FontRegistry {
@@ -46,12 +46,12 @@ class FontRegistry {
   static std::string GetMulLanFontName(const std::string& fontName);
   static const std::string& curLan();
 
-  static void RegisterFont(const std::string& name, std::shared_ptr<const TextMetrics> metrics);
+  static void RegisterFont(const std::string& name, std::shared_ptr<const GlyphMetrics> metrics);
   // The font for a requested name (substituted first); never none.
-  static std::shared_ptr<const Font> GetFont(const std::string& name);
+  static std::shared_ptr<const FontFace> GetFont(const std::string& name);
 
-  // Metrics of fonts made on demand; none: FixedAdvanceMetrics::Default().
-  static void SetDefaultMetrics(std::shared_ptr<const TextMetrics> metrics);
+  // Metrics of fonts made on demand; none: FixedGlyphMetrics::Default().
+  static void SetDefaultMetrics(std::shared_ptr<const GlyphMetrics> metrics);
   // The host's default language (which validates the stored preference).
   static void SetDefaultLanguageSource(std::function<std::string()> source);
 

@@ -12,11 +12,11 @@
 
 #include "platform/engine/assets/Image.h"
 #include "platform/gui/text/TextLayout.h"
-#include "platform/gui/text/TextMetrics.h"
+#include "platform/gui/text/GlyphMetrics.h"
 
 namespace gui {
 
-class FreeTypeFont final : public TextMetrics {
+class FreeTypeFont final : public GlyphMetrics {
  public:
   // Throws std::runtime_error naming the file when FreeType cannot open it.
   explicit FreeTypeFont(const std::filesystem::path& file);

@@ -21,11 +21,11 @@ void BindMarkup(lua::State& state) {
       .Constructor([] { return std::make_shared<MarkupParser>(); })
       .Method("Parse", [](MarkupParser& parser, std::string text) { return parser.Parse(text); });
 
-  lua::Class<EmojiTable>(state, "UI.EmojiTable")
-      .Property("Count", [](const EmojiTable& table) { return static_cast<int>(table.size()); })
-      .Method("Get", [](const EmojiTable& table, uint32_t codePoint) -> std::optional<std::string> {
-        auto it = table.find(codePoint);
-        if (it == table.end()) return std::nullopt;
+  lua::Class<EmojiTableHandle>(state, "UI.EmojiTable")
+      .Property("Count", [](const EmojiTableHandle& h) { return static_cast<int>(h.table->size()); })
+      .Method("Get", [](const EmojiTableHandle& h, uint32_t codePoint) -> std::optional<std::string> {
+        auto it = h.table->find(codePoint);
+        if (it == h.table->end()) return std::nullopt;
         return it->second.url;
       });
 
@@ -33,15 +33,17 @@ void BindMarkup(lua::State& state) {
       .Constructor([] { return std::make_shared<EmojiParser>(); })
       .StaticProperty("inst", [] { return EmojiParser::instShared(); })
       .Method("AddEmojiStr",
-              [](EmojiParser& parser, uint32_t startNum, uint32_t endNum) { return parser.AddEmojiStr(startNum, endNum); })
+              [](EmojiParser& parser, uint32_t startNum, uint32_t endNum) {
+                return EmojiTableHandle{parser.AddEmojiStr(startNum, endNum)};
+              })
       // Callable on the class or on an instance.
       .Static("EmojiStrToUtf32", [](std::string name) { return EmojiParser::EmojiStrToUtf32(name); })
       .Static("EmojiStrToUtf32",
               [](std::shared_ptr<EmojiParser>, std::string name) { return EmojiParser::EmojiStrToUtf32(name); })
       .Method("EncodeToEmojUbb", [](EmojiParser&, engine::Object* input) {
-        const auto* source = dynamic_cast<const EmojiTextSource*>(input);
-        if (!source) throw std::invalid_argument("EncodeToEmojUbb: the argument is no text input");
-        return EmojiParser::EncodeToEmojUbb(*source);
+        const auto* textInput = dynamic_cast<const TextInput*>(input);
+        if (!textInput) throw std::invalid_argument("EncodeToEmojUbb: the argument is no text input");
+        return EmojiParser::EncodeToEmojUbb(*textInput);
       });
 }
 
@@ -69,6 +71,27 @@ void BindText(lua::State& state) {
   BindFonts(state);
 }
 
-void RegisterTextLuaBindings() { lua::BindingList::Instance().Add("gui.text", &BindText); }
+namespace {
+
+lua::Binder toolkitBinder = nullptr;
+
+void BindToolkitAndText(lua::State& state) {
+  toolkitBinder(state);
+  BindText(state);
+}
+
+}  // namespace
+
+// The state is built one list entry per frame: the text classes ride in the
+// toolkit's entry (after it) rather than costing the start one more frame.
+void RegisterTextLuaBindings() {
+  auto& list = lua::BindingList::Instance();
+  for (const auto& entry : list.entries())
+    if (entry.name == "gui" && entry.bind != &BindToolkitAndText) toolkitBinder = entry.bind;
+  if (toolkitBinder)
+    list.Add("gui", &BindToolkitAndText);
+  else
+    list.Add("gui.text", &BindText);
+}
 
 }  // namespace gui

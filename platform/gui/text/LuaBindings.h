@@ -10,7 +10,8 @@ class State;
 namespace gui {
 
 void BindText(lua::State& state);
-// Adds BindText to the binding list as "gui.text".
+// Adds BindText to the binding list: inside the toolkit's "gui" entry when that
+// is listed already (call it after the toolkit's), else as "gui.text".
 void RegisterTextLuaBindings();
 
 }  // namespace gui

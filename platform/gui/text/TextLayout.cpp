@@ -8,8 +8,8 @@
 
 namespace gui {
 
-const FixedAdvanceMetrics& FixedAdvanceMetrics::Default() {
-  static const FixedAdvanceMetrics metrics;
+const FixedGlyphMetrics& FixedGlyphMetrics::Default() {
+  static const FixedGlyphMetrics metrics;
   return metrics;
 }
 
@@ -19,7 +19,7 @@ bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
 
 class LineBuilder {
  public:
-  LineBuilder(const LayoutOptions& options, const TextMetrics& metrics)
+  LineBuilder(const LayoutOptions& options, const GlyphMetrics& metrics)
       : options_(options), metrics_(metrics) {}
 
   void Add(LayoutItem item, float ascent) {
@@ -102,7 +102,7 @@ class LineBuilder {
   }
 
   const LayoutOptions& options_;
-  const TextMetrics& metrics_;
+  const GlyphMetrics& metrics_;
   TextLayoutResult result_;
   std::vector<LayoutItem> items_;
   std::vector<float> ascents_;
@@ -124,7 +124,7 @@ std::optional<engine::Vector2> ItemSize(std::string_view src) {
 }  // namespace
 
 TextLayoutResult LayoutText(std::span<const RichElement> elements, const LayoutOptions& options) {
-  const TextMetrics& metrics = options.metrics ? *options.metrics : FixedAdvanceMetrics::Default();
+  const GlyphMetrics& metrics = options.metrics ? *options.metrics : FixedGlyphMetrics::Default();
   LineBuilder builder(options, metrics);
   float lastSize = elements.empty() ? TextStyle{}.size : elements.front().style.size;
   for (size_t e = 0; e < elements.size(); ++e) {
@@ -149,7 +149,7 @@ TextLayoutResult LayoutText(std::span<const RichElement> elements, const LayoutO
       }
       case RichElement::Kind::Text:
         builder.SetEmptyLineSize(element.style.size);
-        for (char32_t c : DecodeUtf8(element.text)) {
+        for (char32_t c : Utf8CodePoints(element.text)) {
           if (c == '\r') continue;
           if (c == '\n') {
             builder.Break(element.style.size);

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "platform/gui/text/RichText.h"
-#include "platform/gui/text/TextMetrics.h"
+#include "platform/gui/text/GlyphMetrics.h"
 
 namespace gui {
 
 struct LayoutOptions {
   float wrapWidth = 0;  // 0 or less: lines end only at line breaks
   float lineSpacing = 0;
-  const TextMetrics* metrics = nullptr;  // none: FixedAdvanceMetrics::Default()
+  const GlyphMetrics* metrics = nullptr;  // none: FixedGlyphMetrics::Default()
   std::function<bool(char32_t)> isWordChar;  // none: TextWrapRules::IsWordChar
   // Size of an image whose tag gives none; none: the "ui://" item's size.
   std::function<std::optional<engine::Vector2>(std::string_view src)> imageSize;

@@ -77,7 +77,7 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
   }
 }
 
-std::u32string DecodeUtf8(std::string_view text) {
+std::u32string Utf8CodePoints(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) out += Next(text, i);

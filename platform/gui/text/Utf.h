@@ -13,7 +13,7 @@ namespace gui {
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 // Code points of a UTF-8 text (lone surrogates kept as their values).
-std::u32string DecodeUtf8(std::string_view text);
+std::u32string Utf8CodePoints(std::string_view text);
 void AppendUtf8(std::string& out, char32_t codePoint);
 void AppendUtf16(std::u16string& out, char32_t codePoint);
 

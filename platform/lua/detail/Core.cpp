@@ -172,6 +172,8 @@ Box* ToBox(lua_State* L, int idx) {
 Box* NewBox(lua_State* L, const ClassInfo& cls) {
   auto* box = new (lua_newuserdata(L, sizeof(Box))) Box();
   box->cls = &cls;
+  box->typeKey = cls.typeKey;
+  box->engine = cls.engine;
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable);
   lua_setmetatable(L, -2);
   return box;

@@ -9,12 +9,13 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/core/Object.h"
 #include "platform/lua/Loader.h"
 #include "platform/lua/Ref.h"
-#include "platform/lua/Stack.h"
+#include "platform/lua/Call.h"
 
 namespace lua::detail {
 
@@ -42,15 +43,6 @@ struct ClassInfo {
   int staticSetters = LUA_NOREF;
 };
 
-// The userdata of a bound object.
-struct Box {
-  const ClassInfo* cls = nullptr;
-  void* object = nullptr;                  // as cls's class (engine: while it lives)
-  engine::Ref<engine::Object> engineRef;  // engine objects
-  std::shared_ptr<void> owner;             // host objects
-  const void* identity = nullptr;          // host objects: their key in the object cache
-};
-
 struct Core {
   std::shared_ptr<Life> life;
   std::shared_ptr<ScriptLoader> loader;
@@ -67,6 +59,7 @@ struct Core {
   std::vector<ClassInfo*> engineClasses;
   std::unordered_map<std::type_index, ClassInfo*> byEngineType;  // most-derived lookups
   std::vector<std::unique_ptr<FunctionInfo>> functions;
+  std::unordered_set<const void*> functionSet;  // the same, to recognise their closures
   ClassInfo* byteArrayClass = nullptr;
 
   ClassInfo* EngineClassOf(engine::Object* object);  // throws Error when none fits
@@ -81,7 +74,7 @@ void InitCore(lua_State* L, Core& core);
 Box* ToBox(lua_State* L, int idx);
 
 // A new userdata box of class cls, with its metatable, left on the stack.
-Box* NewBox(lua_State* L, const ClassInfo& cls);
+Box* NewBox(lua_State* L, const ClassInfo& cls);  // its typeKey and engine flag from cls
 
 // Marks the metatable on top as the one of boxes of cls (with __gc, __tostring).
 void MarkBoxMetatable(lua_State* L, const ClassInfo& cls);
@@ -103,20 +96,14 @@ int Guarded(lua_State* L, F&& body);
 
 // The message of a host exception inside a C function: "where: text".
 void PushHostError(lua_State* L, const char* text);
-bool IsForeignException();  // a Lua error unwinding through C++ (not ours to catch)
 
 template <typename F>
 int Guarded(lua_State* L, F&& body) {
   try {
     return body();
-  } catch (const ScriptError& e) {
-    // Already carries the script's position; pass the text on as it is.
-    lua_pushlstring(L, e.message().data(), e.message().size());
-  } catch (const std::exception& e) {
-    PushHostError(L, e.what());
   } catch (...) {
     if (IsForeignException()) throw;
-    PushHostError(L, "unknown host exception");
+    PushCaught(L, nullptr);
   }
   return -1;
 }

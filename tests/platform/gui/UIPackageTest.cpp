@@ -8,6 +8,11 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/UIPackage.h"
+#include <pugixml.hpp>
+
+#include "platform/gui/NTexture.h"
+#include "platform/gui/UIComponent.h"
+#include "tests/platform/gui/GuiFixture.h"
 
 namespace gui {
 namespace {
@@ -128,6 +133,75 @@ TEST_F(UIPackageTest, StagePlaysOneShotsThroughItsOwnSource) {
   engine.Destroy(stage.sceneObject());
   EXPECT_EQ(Stage::TryGet(), nullptr);
   EXPECT_NE(&Stage::inst(), &stage) << "made again";
+}
+
+}  // namespace
+}  // namespace gui
+
+namespace gui {
+namespace {
+
+class PackageBundleTest : public guitest::GuiTest {};
+
+TEST_F(PackageBundleTest, RemovalDuringAnIndexWalkOverTheLiveList) {
+  for (const char* name : {"Main", "Bag", "Common", "Icons&res", "Shop"})
+    UIPackage::AddPackage(std::string(R"({"id": "id_)") + name + R"(", "name": ")" + name + R"("})", nullptr);
+  // Keep "Common" and names with "&res"; the index stays when a package goes.
+  for (int i = 0; i < UIPackage::GetPackageCount();) {
+    auto* p = UIPackage::GetPackageAt(i);
+    if (p->name() == "Common" || p->name().find("&res") != std::string::npos) ++i;
+    else UIPackage::RemovePackage(p->name());
+  }
+  std::vector<std::string> left;
+  for (auto* p : UIPackage::GetPackages()) left.push_back(p->name());
+  EXPECT_EQ(left, (std::vector<std::string>{"Common", "Icons&res"}));
+  EXPECT_EQ(UIPackage::GetPackageAt(2), nullptr);
+  EXPECT_EQ(UIPackage::GetPackageAt(-1), nullptr);
+}
+
+TEST_F(PackageBundleTest, BundlesGiveTheDescriptionAndTheItemFiles) {
+  auto* description = OpenDescription();
+  auto* resources = OpenResources();
+  auto* package = UIPackage::AddPackage(description, resources);
+  ASSERT_NE(package, nullptr);
+  EXPECT_EQ(UIPackage::GetItemURL("Main", "star"), "ui://mp01i1");
+  EXPECT_EQ(UIPackage::GetItemURL("Main", "none"), "");
+  auto texture = package->GetItemByName("star")->texture();
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->nativeTexture()->width(), 64);
+  EXPECT_EQ(package->GetItemByName("star")->texture(), texture) << "one texture, shared";
+  EXPECT_TRUE(package->GetItemByName("Panel")->description());
+
+  // Made again from the same bundles: they stay open for the new package.
+  EXPECT_NE(UIPackage::AddPackage(description, resources), nullptr);
+  EXPECT_EQ(UIPackage::GetPackageCount(), 1);
+  EXPECT_NE(engine::AssetBundle::Find("ui/main"), nullptr);
+  UIPackage::RemoveAllPackages();
+  EXPECT_EQ(engine::AssetBundle::Find("ui/main"), nullptr);
+  EXPECT_EQ(engine::AssetBundle::Find("ui/main_res"), nullptr);
+
+  // A bundle without a description, or with a malformed one, adds nothing.
+  EXPECT_EQ(UIPackage::AddPackage(OpenResources("ui/other"), nullptr), nullptr);
+  EXPECT_EQ(UIPackage::AddPackage(OpenDescription("{\"id\": 1}", "ui/bad"), nullptr), nullptr);
+  EXPECT_EQ(UIPackage::GetPackageCount(), 0);
+}
+
+TEST_F(PackageBundleTest, AMalformedComponentDescriptionMakesAnEmptyComponent) {
+  engine::AssetBundleWriter writer("ui/broken");
+  writer.AddText("package.ui", R"({"id": "bk", "name": "Broken", "items": [
+      {"id": "c0", "name": "Bad", "type": "component", "width": 10, "height": 10, "file": "Bad"},
+      {"id": "c1", "name": "Odd", "type": "component", "file": "Odd"}]})")
+      .AddText("Bad", "<component><displayList><image")
+      .AddText("Odd", R"(<component><displayList><sprocket name="x"/><image src="zz"/><text name="ok"/></displayList></component>)");
+  UIPackage::AddPackage(engine::AssetBundle::LoadFromMemory(writer.ToBytes()), nullptr);
+  auto* bad = dynamic_cast<UIComponent*>(UIPackage::CreateObject("Broken", "Bad"));
+  ASSERT_NE(bad, nullptr);
+  EXPECT_EQ(bad->numChildren(), 0);
+  EXPECT_EQ(bad->width(), 10);
+  auto* odd = dynamic_cast<UIComponent*>(UIPackage::CreateObject("Broken", "Odd"));
+  ASSERT_NE(odd, nullptr);
+  ASSERT_EQ(odd->numChildren(), 1) << "unknown elements and missing items are skipped";
+  EXPECT_EQ(odd->GetChildAt(0)->name(), "ok");
 }
 
 }  // namespace

@@ -363,4 +363,50 @@ TEST_F(ClassTest, MethodCallsReportArgumentsAsScriptsCountThem) {
   EXPECT_EQ(ErrorOf("Test.Counter.New(1):Add()"), "test:1: 'Test.Counter.Add' takes 2 arguments, got 1");
 }
 
+// Static variables bound by pointer: read and written in place, const ones read-only.
+std::string channelName = "none";
+int channelId = 0;
+constexpr int kChannelLimit = 8;
+
+TEST_F(ClassTest, StaticVariablesAreReadAndWrittenInPlace) {
+  Class<void>(state, "Test.Vars")
+      .StaticProperty("name", &channelName)
+      .StaticProperty("id", &channelId)
+      .StaticProperty("limit", &kChannelLimit);
+  channelName = "google";
+  channelId = 3;
+  auto r = Run("local before = Test.Vars.name .. Test.Vars.id .. Test.Vars.limit "
+               "Test.Vars.name = 'apple' Test.Vars.id = 7 return before");
+  EXPECT_EQ(r[0].AsString(), "google38");
+  EXPECT_EQ(channelName, "apple");
+  EXPECT_EQ(channelId, 7);
+  EXPECT_EQ(ErrorOf("Test.Vars.limit = 9"), "test:1: static property 'limit' of Test.Vars is read-only");
+  EXPECT_EQ(ErrorOf("Test.Vars.id = 1.5"),
+            "test:1: bad argument #1 to 'Test.Vars.id' (integer in [-2147483648, 2147483647] expected, got 1.5)");
+  EXPECT_EQ(channelId, 7);
+}
+
+// The query behind reflection by name: instance properties of a bound class or its bases.
+TEST_F(ClassTest, HasPropertyAnswersForBoundObjectsOnly) {
+  Class<Shape>(state, "Test.Shape").Property("sides", &Shape::Sides);
+  Class<Square, Shape>(state, "Test.Square").Constructor<>();
+  Run("probe = Test.Counter.New(1) square = Test.Square.New()");
+  lua_State* L = state.raw();
+  struct Case {
+    const char* global;
+    const char* name;
+    bool has;
+  };
+  const Case cases[] = {
+      {"probe", "count", true},     {"probe", "label", true},   {"probe", "Add", false},
+      {"probe", "total", false},    {"probe", "nothing", false}, {"square", "sides", true},
+      {"Test", "count", false},     {"nope", "count", false},
+  };
+  for (const Case& c : cases) {
+    lua_getglobal(L, c.global);
+    EXPECT_EQ(lua::HasProperty(L, -1, c.name), c.has) << c.global << "." << c.name;
+    lua_pop(L, 1);
+  }
+}
+
 }  // namespace

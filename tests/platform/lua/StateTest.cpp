@@ -251,6 +251,59 @@ TEST_F(StateTest, ReleasesOnOtherThreadsWaitForTheMainThread) {
   EXPECT_TRUE(Run("return weak[1]")[0].isNil());
 }
 
+// Native modules as the Lua manager opens them: preloaded, opened at once, or failing.
+int opens = 0;
+int OpenCounter(lua_State* L) {
+  ++opens;
+  lua_createtable(L, 0, 1);
+  lua_pushvalue(L, 1);  // the module name require passes
+  lua_setfield(L, -2, "name");
+  return 1;
+}
+int OpenNothing(lua_State*) { return 0; }
+int OpenBroken(lua_State* L) { return luaL_error(L, "no device"); }
+
+TEST_F(StateTest, PreloadOpensOnTheFirstRequireOnly) {
+  opens = 0;
+  EXPECT_STACK_BALANCED(state, state.Preload("native.counter", &OpenCounter));
+  EXPECT_EQ(opens, 0);
+  auto r = Run("local a = require('native.counter') local b = require('native.counter') return a == b, a.name");
+  EXPECT_EQ(opens, 1);
+  EXPECT_TRUE(r[0].AsBool());
+  EXPECT_EQ(r[1].AsString(), "native.counter");
+}
+
+TEST_F(StateTest, OpenModuleFillsLoadedAsRequireWouldAndReportsAFailingOpener) {
+  opens = 0;
+  EXPECT_STACK_BALANCED(state, state.OpenModule("native.now", &OpenCounter));
+  EXPECT_EQ(opens, 1);
+  EXPECT_STACK_BALANCED(state, state.OpenModule("native.empty", &OpenNothing));
+  auto r = Run("return require('native.now').name, package.loaded['native.now'] == require('native.now'), "
+               "require('native.empty')");
+  EXPECT_EQ(opens, 1) << "require finds the module opened before";
+  EXPECT_EQ(r[0].AsString(), "native.now");
+  EXPECT_TRUE(r[1].AsBool());
+  EXPECT_TRUE(r[2].AsBool()) << "an opener that gives nothing leaves true, as require does";
+
+  try {
+    EXPECT_STACK_BALANCED(state, state.OpenModule("native.broken", &OpenBroken));
+    ADD_FAILURE() << "a failing opener must raise";
+  } catch (const lua::Error& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot open the native module 'native.broken': no device");
+  }
+  EXPECT_TRUE(Run("return package.loaded['native.broken'] == nil")[0].AsBool());
+}
+
+TEST_F(StateTest, PackagePathsReadAndWriteWhatScriptsSee) {
+  state.SetPackagePath("/opt/lua/?.lua");
+  state.SetPackageCPath("");
+  EXPECT_EQ(Run("return package.path")[0].AsString(), "/opt/lua/?.lua");
+  EXPECT_EQ(state.packageCPath(), "");
+  Run("package.cpath = '/usr/lib/?.so;./?.so'");
+  EXPECT_EQ(state.packageCPath(), "/usr/lib/?.so;./?.so");
+  EXPECT_EQ(state.packagePath(), "/opt/lua/?.lua");
+}
+
 #ifndef NDEBUG
 TEST_F(StateTest, ScriptCallsOffTheMainThreadAreCaughtInDebugBuilds) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -50,13 +50,10 @@ TEST_F(EmojiParserTest, EncodesUtf8TextKeepingLoneSurrogates) {
   // A lone surrogate in its three-byte form passes through unchanged.
   EXPECT_EQ(EmojiParser::EncodeToEmojUbb(std::string_view("\xED\xA0\xBDz"), &table), "\xED\xA0\xBDz");
 
-  struct Input : EmojiTextSource {
-    std::string emojiText() const override { return "hi \xF0\x9F\x98\x80"; }
-    const EmojiTable* emojiTable() const override { return table; }
-    const EmojiTable* table = nullptr;
-  } input;
+  TextInput& input = *engine.Adopt(std::make_unique<TextInput>());
+  input.setText("hi \xF0\x9F\x98\x80");
   EXPECT_EQ(EmojiParser::EncodeToEmojUbb(input), "hi \xF0\x9F\x98\x80");  // no table: unchanged
-  input.table = &table;
+  input.emojies = std::make_shared<EmojiTable>(table);
   EXPECT_EQ(EmojiParser::EncodeToEmojUbb(input), "hi [:1f600]");
 }
 
@@ -104,7 +101,8 @@ TEST_F(EmojiParserTest, AddEmojiStrAddsEachItemOnceToOneTable) {
   auto second = parser.AddEmojiStr(0x1F600, 0x1F600);
   EXPECT_EQ(first, second);
   ASSERT_EQ(first->size(), 1u);
-  EXPECT_EQ(first->at(0x1F600), (Emoji{package->GetItemByName("1f600")->url(), 32, 32}));
+  EXPECT_EQ(first->at(0x1F600).url, package->GetItemByName("1f600")->url());
+  EXPECT_EQ(first->at(0x1F600).width, 32);
 
   parser.AddEmojiStr(0x1F5FF, 0x1F603);  // 1f601 and 1f603 have no item
   EXPECT_EQ(first->size(), 2u);

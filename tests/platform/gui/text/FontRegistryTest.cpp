@@ -50,7 +50,7 @@ TEST_F(FontRegistryTest, WithoutASourceTheStoredPreferenceIsUsed) {
 TEST_F(FontRegistryTest, FontsAreLookedUpUnderTheSubstitutedName) {
   FontRegistry::SetCurLan("ru");
   FontRegistry::AddLanFont("ru", "Title", "Title_ru");
-  auto wide = std::make_shared<FixedAdvanceMetrics>(20);
+  auto wide = std::make_shared<FixedGlyphMetrics>(20);
   FontRegistry::RegisterFont("Title_ru", wide);
   EXPECT_EQ(FontRegistry::GetFont("Title")->metrics, wide);
   auto made = FontRegistry::GetFont("Body");

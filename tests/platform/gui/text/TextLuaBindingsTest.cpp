@@ -5,11 +5,14 @@
 #include <string>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/gui/LuaBindings.h"
 #include "platform/gui/UIPackage.h"
 #include "platform/gui/text/EmojiParser.h"
 #include "platform/gui/text/FontRegistry.h"
 #include "platform/gui/text/LuaBindings.h"
 #include "platform/gui/text/TextWrapRules.h"
+#include "platform/lua/BindingList.h"
+#include "platform/lua/EngineBindings.h"
 #include "platform/lua/Error.h"
 #include "platform/lua/State.h"
 #include "tests/platform/gui/text/EmojiFixture.h"
@@ -23,9 +26,15 @@ class TextLuaBindingsTest : public testing::Test {
   TextLuaBindingsTest() {
     UIPackage::RemoveAllPackages();
     FontRegistry::Reset();
-    BindText(state);
+    // In the host's order: the toolkit's classes, then the text classes on top.
+    lua::BindingList::Instance().Clear();
+    lua::RegisterEngineLuaBindings();
+    RegisterGuiLuaBindings();
+    RegisterTextLuaBindings();
+    lua::BindingList::Instance().BindAll(state);
   }
   ~TextLuaBindingsTest() override {
+    lua::BindingList::Instance().Clear();
     UIPackage::RemoveAllPackages();
     FontRegistry::Reset();
     TextWrapRules::canTurkis = TextWrapRules::canRussian = false;
@@ -64,6 +73,7 @@ TEST_F(TextLuaBindingsTest, EmojiParserFromScripts) {
     assert(not ok and tostring(err):find("no code point"), tostring(err))
     ok, err = pcall(p.EncodeToEmojUbb, p, nil)
     assert(not ok)
+    assert(UI.TextField.canTurkis == false)
     local own = EmojiParser.New()
     assert(own:Parse("[:1f600]") == p:Parse("[:1f600]"))
   )");

@@ -1,10 +1,12 @@
 #pragma once
 // One completion thread running an io_context until stopped.
 
-#include <asio/io_context.hpp>
-#include <asio/executor_work_guard.hpp>
-
+// A standard header first: Asio picks its allocator from the library's
+// configuration, and every file that includes it must see the same one.
 #include <thread>
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
 
 namespace net {
 

@@ -6,9 +6,9 @@
 
 namespace gui {
 
-class TextMetrics {
+class GlyphMetrics {
  public:
-  virtual ~TextMetrics() = default;
+  virtual ~GlyphMetrics() = default;
   virtual float Advance(char32_t codePoint, float fontSize) const = 0;
   virtual float LineHeight(float fontSize) const = 0;
   // Distance from a line's top to its baseline.
@@ -17,9 +17,9 @@ class TextMetrics {
 
 // Every character advances by the same width whatever the size; lines are
 // lineHeight high with the baseline at ascent.
-class FixedAdvanceMetrics final : public TextMetrics {
+class FixedGlyphMetrics final : public GlyphMetrics {
  public:
-  explicit FixedAdvanceMetrics(float advance = 10, float lineHeight = 14, float ascent = 11)
+  explicit FixedGlyphMetrics(float advance = 10, float lineHeight = 14, float ascent = 11)
       : advance_(advance), lineHeight_(lineHeight), ascent_(ascent) {}
 
   float Advance(char32_t, float) const override { return advance_; }
@@ -27,7 +27,7 @@ class FixedAdvanceMetrics final : public TextMetrics {
   float Ascent(float) const override { return ascent_; }
 
   // The provider text uses when nothing else was installed (10 px per character).
-  static const FixedAdvanceMetrics& Default();
+  static const FixedGlyphMetrics& Default();
 
  private:
   float advance_;

@@ -1,4 +1,4 @@
-#include "net/IoThread.h"
+#include "net/detail/IoThread.h"
 
 #include <exception>
 

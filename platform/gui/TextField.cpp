@@ -1,0 +1,94 @@
+#include "platform/gui/TextField.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+
+#include "platform/gui/TextMetrics.h"
+
+namespace gui {
+
+namespace {
+
+engine::Color ParseColor(std::string_view hex, engine::Color fallback) {
+  if (hex.size() != 7 || hex[0] != '#') return fallback;
+  unsigned v = 0;
+  for (char c : hex.substr(1)) {
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return fallback;
+    v = v * 16 + static_cast<unsigned>(d);
+  }
+  return {((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f, 1};
+}
+
+}  // namespace
+
+void TextField::setText(std::string text) {
+  text_ = std::move(text);
+  Relayout();
+}
+
+void TextField::setTextFormat(TextFormat format) {
+  format_ = std::move(format);
+  Relayout();
+}
+
+void TextField::setAutoSize(AutoSizeType autoSize) {
+  autoSize_ = autoSize;
+  Relayout();
+}
+
+void TextField::Relayout() {
+  const TextMetrics& metrics = TextMetrics::Current();
+  float line = 0, widest = 0;
+  int lines = text_.empty() ? 0 : 1;
+  for (char32_t cp : DecodeUtf8(text_)) {
+    if (cp == U'\n' && !singleLine) {
+      widest = std::max(widest, line);
+      line = 0;
+      ++lines;
+      continue;
+    }
+    line += metrics.Advance(cp, format_.font, format_.size);
+  }
+  textWidth_ = std::max(widest, line);
+  textHeight_ = static_cast<float>(lines) * metrics.LineHeight(format_.font, format_.size);
+  if (autoSize_ == AutoSizeType::Both) SetSize(textWidth_, textHeight_);
+  else if (autoSize_ == AutoSizeType::Height) SetSize(width(), textHeight_);
+}
+
+void TextField::SetupFromXML(const pugi::xml_node& e) {
+  UIObject::SetupFromXML(e);
+  TextFormat f = format_;
+  if (auto a = e.attribute("font")) f.font = a.value();
+  if (auto a = e.attribute("fontSize")) f.size = std::max(1, a.as_int(f.size));
+  if (auto a = e.attribute("color")) f.color = ParseColor(a.value(), f.color);
+  std::string_view align = e.attribute("align").value();
+  if (align == "center") f.align = AlignType::Center;
+  else if (align == "right") f.align = AlignType::Right;
+  std::string_view autoSize = e.attribute("autoSize").value();
+  if (autoSize == "both") autoSize_ = AutoSizeType::Both;
+  else if (autoSize == "height") autoSize_ = AutoSizeType::Height;
+  else if (autoSize == "none") autoSize_ = AutoSizeType::None;
+  if (auto a = e.attribute("singleLine")) singleLine = a.as_bool();
+  format_ = std::move(f);
+  if (auto a = e.attribute("text")) text_ = a.value();
+  Relayout();
+}
+
+void TextInput::setText(std::string text) {
+  if (maxLength > 0) {
+    // Counted in characters, cut at a character's start.
+    size_t count = 0, i = 0;
+    for (; i < text.size(); ++i) {
+      if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+        if (count == static_cast<size_t>(maxLength)) break;
+        ++count;
+      }
+    }
+    text.resize(i);
+  }
+  TextField::setText(std::move(text));
+}
+
+}  // namespace gui

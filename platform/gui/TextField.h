@@ -1,0 +1,77 @@
+#pragma once
+// Text fields: a text with a format, measured through the current text metrics.
+// Lines break at '\n' only; wrapping, markup and emoji come with the text layout.
+// With auto size, the field takes the size of its text.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/gui/UIObject.h"
+
+namespace gui {
+
+enum class AlignType { Left, Center, Right };
+enum class AutoSizeType { None, Both, Height };
+
+struct TextFormat {
+  std::string font;  // empty: the default font
+  int size = 12;
+  engine::Color color = engine::Color::black();
+  AlignType align = AlignType::Left;
+};
+
+class TextField : public UIObject {
+ public:
+  std::string_view className() const override { return "TextField"; }
+
+  const std::string& text() const { return text_; }
+  virtual void setText(std::string text);
+  const TextFormat& textFormat() const { return format_; }
+  void setTextFormat(TextFormat format);
+  AutoSizeType autoSize() const { return autoSize_; }
+  void setAutoSize(AutoSizeType autoSize);
+  bool singleLine = false;
+
+  // The size of the text as laid out.
+  float textWidth() const { return textWidth_; }
+  float textHeight() const { return textHeight_; }
+
+  void SetupFromXML(const pugi::xml_node& element) override;
+
+ protected:
+  void Relayout();
+
+ private:
+  std::string text_;
+  TextFormat format_;
+  AutoSizeType autoSize_ = AutoSizeType::None;
+  float textWidth_ = 0, textHeight_ = 0;
+};
+
+// An emoji the text shows as a picture: the item URL and the size it takes.
+struct Emoji {
+  std::string url;
+  int width = 0;
+  int height = 0;
+};
+using EmojiTable = std::map<uint32_t, Emoji>;
+
+// A text field whose text is markup; it may show emoji from a shared table.
+class RichTextField : public TextField {
+ public:
+  std::string_view className() const override { return "RichTextField"; }
+  std::shared_ptr<EmojiTable> emojies;
+};
+
+// A text field the player types into; code points of its emoji table show as pictures.
+class TextInput : public TextField {
+ public:
+  std::string_view className() const override { return "TextInput"; }
+  std::shared_ptr<EmojiTable> emojies;
+  int maxLength = 0;  // 0: no limit
+  std::string promptText;
+  void setText(std::string text) override;
+};
+
+}  // namespace gui

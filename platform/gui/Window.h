@@ -1,0 +1,108 @@
+#pragma once
+// Windows, the root, popups and the combo box.
+//
+// The root is the stage's top component, as large as the stage: windows and popups
+// are shown by adding them to it. A popup shown for a target stands below the
+// target (above it when asked), at the target's left edge, moved left to end at the
+// target's right edge when it would pass the root's right edge. A touch that begins
+// outside every popup closes them.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gui/Controls.h"
+
+namespace gui {
+
+class Window : public UIComponent {
+ public:
+  std::string_view className() const override { return "Window"; }
+  UIComponent* contentPane() const;
+  // The pane becomes the window's child; the window takes its size.
+  void setContentPane(UIComponent* pane);
+  void Show();
+  void Hide();
+  bool isShowing() const;
+
+ private:
+  engine::Ref<UIComponent> contentPane_;
+};
+
+enum class PopupDirection { Auto, Down, Up };
+
+class Root final : public UIComponent {
+ public:
+  std::string_view className() const override { return "Root"; }
+  // The stage's root (made with the stage).
+  static Root& inst();
+
+  void ShowWindow(Window* window);
+  void HideWindow(Window* window);
+  void ShowPopup(UIObject* popup, UIObject* target = nullptr, PopupDirection direction = PopupDirection::Auto);
+  void TogglePopup(UIObject* popup, UIObject* target = nullptr, PopupDirection direction = PopupDirection::Auto);
+  // One popup, or every one (none).
+  void HidePopup(UIObject* popup = nullptr);
+  bool hasAnyPopup() const;
+  bool IsPopupShowing(const UIObject* popup) const;
+  // Where ShowPopup puts a popup for a target, in root pixels.
+  engine::Vector2 GetPopupPosition(const UIObject* popup, const UIObject* target, PopupDirection direction) const;
+
+  // A touch began at a stage point: popups it is not on close.
+  void CheckPopups(engine::Vector2 stagePoint);
+
+ private:
+  std::vector<engine::Ref<UIObject>> popups_;
+};
+
+// A list of items shown by the root as a popup.
+class PopupMenu {
+ public:
+  PopupMenu();
+  ~PopupMenu();
+  PopupMenu(const PopupMenu&) = delete;
+  PopupMenu& operator=(const PopupMenu&) = delete;
+
+  // One button per item; the callback runs when the item is chosen.
+  Button* AddItem(std::string caption, std::function<void()> callback);
+  int itemCount() const;
+  // Runs an item's callback and closes the menu, as a tap on it does.
+  void Choose(int index);
+  void Show(UIObject* target = nullptr, PopupDirection direction = PopupDirection::Auto);
+  void Hide();
+  UIComponent* contentPane() const { return pane_.get(); }
+
+  static constexpr float kItemHeight = 30;
+
+ private:
+  engine::Ref<UIComponent> pane_;
+  std::vector<std::function<void()>> callbacks_;
+};
+
+// A button that opens a list of items; choosing one sets its text and value.
+class ComboBox : public Label {
+ public:
+  std::string_view className() const override { return "ComboBox"; }
+  std::vector<std::string> items;
+  std::vector<std::string> values;
+  int selectedIndex() const { return selectedIndex_; }
+  void setSelectedIndex(int index);
+  std::string value() const;
+  int visibleItemCount = 10;
+  PopupDirection popupDirection = PopupDirection::Auto;
+  EventCallbacks onChanged;
+
+  void ShowDropdown();
+  // The list is open.
+  bool isDropdownShowing() const;
+  // Chooses an item of the open list (a tap on it).
+  void ChooseItem(int index);
+
+  void ConstructFromXML(const pugi::xml_node& xml) override;
+
+ private:
+  int selectedIndex_ = -1;
+  std::unique_ptr<PopupMenu> dropdown_;
+};
+
+}  // namespace gui
