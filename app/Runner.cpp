@@ -11,8 +11,12 @@
 #include "app/Screenshots.h"
 #include "core/AppConst.h"
 #include "core/ChannelTable.h"
+#include "core/TextSwitches.h"
 #include "framework/Registration.h"
 #include "net/Registration.h"
+#include "platform/gui/text/FontRegistry.h"
+#include "platform/gui/text/LuaBindings.h"
+#include "platform/gui/text/TextWrapRules.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneTree.h"
@@ -58,12 +62,23 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
 
 int RunRoot(const RunArguments& args);
 
+void ConnectUiText() {
+  // The language read switches on the wrap rules; fonts fill their language from it.
+  Tessaro::SetTextHandlingSwitch([](Tessaro::TextHandling handling) {
+    (handling == Tessaro::TextHandling::Turkish ? gui::TextWrapRules::canTurkis : gui::TextWrapRules::canRussian) =
+        true;
+  });
+  gui::FontRegistry::SetDefaultLanguageSource(&Tessaro::AppConst::GetDefaultLanguage);
+}
+
 }  // namespace
 
 void RegisterLibraries() {
   // Library order: a library's classes may derive from those bound before it.
   Tessaro::RegisterFramework();
   gui::RegisterGui();
+  gui::RegisterTextLuaBindings();
+  ConnectUiText();
   Tessaro::RegisterNet();
   Tessaro::RegisterResources();
   Tessaro::RegisterServices();

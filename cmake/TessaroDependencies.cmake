@@ -12,6 +12,9 @@ pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
+# Glyph advances and drawing; the UI text uses the font fonts-dejavu-core installs.
+find_package(Freetype REQUIRED)
+set(TESSARO_DEFAULT_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH "Font the UI text draws and measures with")
 
 # Lua C modules linked into the host; their static archives export luaopen_*.
 find_library(LUA_CJSON_LIB NAMES lua5.1-cjson.a liblua5.1-cjson.a REQUIRED)
