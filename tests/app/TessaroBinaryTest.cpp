@@ -161,7 +161,7 @@ TEST(TessaroBinaryTest, AnErrorEveryFrameIsPrintedOnceWithItsTracebackAndCount) 
     function Main() end
     local function step() error('broken frame') end
     function Update() step() end)");
-  auto r = RunTessaro("run --root '" + root.str() + "' --frames 30");
+  auto r = RunTessaro("run --root '" + root.str() + "' --frames 60");
   EXPECT_EQ(r.exitCode, 0) << "the start went well\n" << r.output;
   const std::string error = "broken frame\n    stack traceback:\n";
   const size_t first = r.log.find(error);
