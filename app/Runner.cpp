@@ -21,6 +21,7 @@
 #include "resources/Registration.h"
 #include "services/Registration.h"
 #include "services/SDKManager.h"
+#include "world/Registration.h"
 
 namespace app {
 namespace {
@@ -67,6 +68,7 @@ void RegisterLibraries() {
   Tessaro::RegisterNet();
   Tessaro::RegisterResources();
   Tessaro::RegisterServices();
+  Tessaro::RegisterWorld();
 }
 
 int Run(const RunArguments& args) {
