@@ -12,7 +12,11 @@ engine::Animator* Fireworks::fireAnimator() const {
   return sceneObject() ? sceneObject()->GetComponent<engine::Animator>() : nullptr;
 }
 
-void Fireworks::Start() {
+void Fireworks::Start() { Prepare(); }
+
+void Fireworks::Prepare() {
+  if (prepared_) return;
+  prepared_ = true;
   engine::Animator* animator = fireAnimator();
   if (animator) {
     // Clips are shared by every firework on the same controller: one end event per
@@ -31,6 +35,7 @@ void Fireworks::Start() {
 }
 
 void Fireworks::DoFire() {
+  Prepare();
   if (auto* animator = fireAnimator()) animator->SetInteger("state", 1);
 }
 

@@ -30,6 +30,19 @@ class Fireworks final : public engine::CloneableComponent<Fireworks>, public eng
 
   void Start() override;
   bool ReceiveAnimationEvent(const engine::AnimationEvent& event) override;
+
+  Fireworks() = default;
+
+ protected:
+  friend class engine::CloneableComponent<Fireworks>;
+  // A copy sets itself up again.
+  Fireworks(const Fireworks& other) : engine::CloneableComponent<Fireworks>(other) {}
+
+ private:
+  // Sets the firework up for its clips, once: at its first frame, or earlier when it
+  // is fired before that (a manager above it starts first and fires at once).
+  void Prepare();
+  bool prepared_ = false;
 };
 
 class FireworksManager final : public engine::CloneableComponent<FireworksManager> {
