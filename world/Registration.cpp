@@ -1,7 +1,6 @@
 #include "world/Registration.h"
 
 #include "platform/engine/core/ComponentRegistry.h"
-#include "world/LuaBindings.h"
 #include "world/anim/ActionGroup.h"
 #include "world/anim/Anim.h"
 #include "world/anim/CommonAnimatorCtrl.h"
@@ -31,7 +30,9 @@ void RegisterWorldComponents() {
 
 void RegisterWorld() {
   RegisterWorldComponents();
-  RegisterWorldLuaBindings();
+  // No world class has script-facing members yet, and every entry on the binding
+  // list costs a frame of the state's build: RegisterWorldLuaBindings joins here
+  // with the first of them.
 }
 
 }  // namespace Tessaro
