@@ -25,6 +25,7 @@
 #include "resources/Registration.h"
 #include "services/Registration.h"
 #include "services/SDKManager.h"
+#include "world/Registration.h"
 
 namespace app {
 namespace {
@@ -82,6 +83,7 @@ void RegisterLibraries() {
   Tessaro::RegisterNet();
   Tessaro::RegisterResources();
   Tessaro::RegisterServices();
+  Tessaro::RegisterWorld();
 }
 
 int Run(const RunArguments& args) {
