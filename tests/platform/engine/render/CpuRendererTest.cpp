@@ -145,6 +145,63 @@ TEST(CpuRendererTest, BandsOnThreadsDrawTheSamePixelsAsOneThread) {
   EXPECT_TRUE(single == banded);
 }
 
+// Every kind of draw the renderer tells apart (plain, quarter turns, flips, whole and
+// fractional scales, free rotations, whole and half pixel places, tints shared by
+// several sprites), drawn again unchanged and again after edits, must give the
+// very same bytes as the goldens: what is kept between frames never shows.
+TEST(CpuRendererTest, EveryKindOfDrawKeepsItsBytesAcrossFramesAndEdits) {
+  RenderScene scene(160, 120, {0.2f, 0.25f, 0.3f, 1});
+  // 12x10, not square, so a turn the wrong way shows; edges half transparent.
+  auto* texture = scene.Texture(12, 10, [](int x, int y) {
+    const bool edge = x == 0 || y == 0 || x == 11 || y == 9;
+    return Color{x / 11.0f, y / 9.0f, (x * y) % 3 / 2.0f, edge ? 0.5f : 1.0f};
+  });
+  auto* centred = scene.engine.Adopt(std::make_unique<Sprite>("centred", texture, Rect{0, 0, 12, 10}, Vector2{0.5f, 0.5f}));
+  struct Case {
+    float angle, sx, sy;
+    bool flipX, flipY, centre;
+    Color tint;
+  };
+  const Color white = Color::white(), rose{1, 0.5f, 0.5f, 1}, glass{0.3f, 0.6f, 0.9f, 0.6f};
+  const Case cases[] = {
+      {0, 1, 1, false, false, false, white},   {90, 1, 1, false, false, false, white},
+      {180, 1, 1, false, false, false, white}, {270, 1, 1, false, false, false, white},
+      {-90, 1, 1, false, false, false, rose},  {0, 1, 1, true, false, false, white},
+      {0, 1, 1, false, true, false, glass},    {90, 1, 1, true, true, false, white},
+      {0, -1, 1, false, false, false, white},  {0, 2, 2, false, false, false, white},
+      {0, 2, 3, false, false, false, rose},    {90, 2, 1, false, false, false, white},
+      {0, 0.5f, 0.5f, false, false, false, white}, {0, 1.5f, 1, false, false, false, glass},
+      {30, 1, 1, false, false, false, white},  {45, 1.5f, 1.5f, false, false, false, rose},
+      {0, 1, 1, false, false, true, white},    {90, 1, 1, false, false, true, glass},
+      {0, 1, 1, false, false, false, {1, 1, 1, 0.5f}}, {180, 1, 1, false, false, false, rose},
+  };
+  std::vector<SpriteRenderer*> placed;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    for (const float shift : {0.0f, 0.5f}) {
+      const float x = 8 + static_cast<float>(i % 5) * 30 + shift, y = 10 + static_cast<float>(i / 5) * 26 + shift * 3;
+      auto* r = scene.Place("c" + std::to_string(i), texture, x, y);
+      if (c.centre) r->setSprite(centred);
+      r->transform()->setEulerAngles({0, 0, c.angle});
+      r->transform()->setLocalScale({c.sx, c.sy, 1});
+      r->setFlipX(c.flipX);
+      r->setFlipY(c.flipY);
+      r->setColor(c.tint);
+      placed.push_back(r);
+    }
+  }
+  const ImageRGBA8 first = scene.Render();
+  ExpectMatchesGolden(first, "kinds", 0);
+  EXPECT_TRUE(scene.Render() == first) << "an unchanged scene draws the same";
+
+  placed[8]->setColor({0.2f, 1, 0.2f, 1});                      // a tint changes
+  placed[0]->setColor(rose);                                    // a white sprite takes a tint others share
+  texture->image().SetPixel(5, 5, {1, 0, 0, 1});                // a texel changes under tinted copies
+  placed[2]->transform()->setPosition(placed[3]->transform()->position());  // a turned sprite moves
+  placed[30]->transform()->setLocalScale({1, 1, 1});            // a scaled one goes back to 1:1
+  ExpectMatchesGolden(scene.Render(), "kinds_edited", 0);
+}
+
 TEST(CpuRendererTest, CaptureOfAScreenCameraIsOpaqueAndScreenSized) {
   Engine engine;
   Screen::SetResolution(20, 10);
