@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -95,8 +96,21 @@ PixelRect Bounds(const SpriteDraw& s, const PixelRect& clip) {
   return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
 }
 
-void DrawOne(const SpriteDraw& s, const uint8_t* texels, int stride, pixman_image_t* target, const PixelRect& clip) {
-  const PixelRect box = Bounds(s, clip);
+// A map that only turns by quarters or mirrors, and puts every pixel centre on a
+// texel centre: bilinear weights are all zero there, so nearest sampling gives the
+// same bytes through a cheaper path. Checked on the fixed-point matrix pixman uses.
+bool SamplesTexelCentres(const pixman_transform& t) {
+  const pixman_fixed_t one = pixman_fixed_1;
+  auto unit = [one](pixman_fixed_t v) { return v == one || v == -one; };
+  const auto& m = t.matrix;
+  if (m[2][0] != 0 || m[2][1] != 0 || m[2][2] != one) return false;
+  const bool straight = unit(m[0][0]) && m[0][1] == 0 && m[1][0] == 0 && unit(m[1][1]);
+  const bool turned = m[0][0] == 0 && unit(m[0][1]) && unit(m[1][0]) && m[1][1] == 0;
+  // A pixel centre (x + 1/2, y + 1/2) maps to a texel centre when the offsets are whole.
+  return (straight || turned) && pixman_fixed_frac(m[0][2]) == 0 && pixman_fixed_frac(m[1][2]) == 0;
+}
+
+void DrawOne(const SpriteDraw& s, const uint8_t* texels, int stride, pixman_image_t* target, PixelRect box) {
   if (box.width <= 0 || box.height <= 0) return;
   ImagePtr src = View(texels, s.width, s.height, stride);
   if (IsPlain(s)) {
@@ -122,7 +136,8 @@ void DrawOne(const SpriteDraw& s, const uint8_t* texels, int stride, pixman_imag
   pixman_transform fixed;
   if (!pixman_transform_from_pixman_f_transform(&fixed, &inverse)) return;
   pixman_image_set_transform(src.get(), &fixed);
-  pixman_image_set_filter(src.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_set_filter(src.get(), SamplesTexelCentres(fixed) ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
+                          nullptr, 0);
   pixman_image_set_repeat(src.get(), PIXMAN_REPEAT_NONE);
   pixman_image_composite32(PIXMAN_OP_OVER, src.get(), nullptr, target, box.x, box.y, 0, 0, box.x, box.y, box.width,
                            box.height);
@@ -199,46 +214,92 @@ void SpriteCompositor::Parallel(int count, const std::function<void(int)>& job) 
   jobCount_ = 0;
 }
 
+bool SpriteCompositor::TintKey::operator<(const TintKey& o) const {
+  return std::tie(texels, stride, width, height, r, g, b, a) <
+         std::tie(o.texels, o.stride, o.width, o.height, o.r, o.g, o.b, o.a);
+}
+
 void SpriteCompositor::Draw(std::span<const SpriteDraw> draws, ImageRGBA8& target, PixelRect clip) {
   const int x0 = std::max(0, clip.x), y0 = std::max(0, clip.y);
   const int x1 = std::min(target.width, clip.x + clip.width), y1 = std::min(target.height, clip.y + clip.height);
   if (draws.empty() || x1 <= x0 || y1 <= y0) return;
   clip = {x0, y0, x1 - x0, y1 - y0};
+  ++drawCalls_;
 
-  // Tinted sprites are multiplied once, before any band reads them.
-  std::vector<int> tintedIndex(draws.size(), -1);
-  std::vector<int> tintedDraws;
-  for (size_t i = 0; i < draws.size(); ++i)
-    if (!IsWhite(draws[i].tint)) {
-      tintedIndex[i] = static_cast<int>(tintedDraws.size());
-      tintedDraws.push_back(static_cast<int>(i));
+  // What each sprite may touch, once; sprites wholly outside the clip go no further.
+  std::vector<PixelRect> boxes(draws.size());
+  for (size_t i = 0; i < draws.size(); ++i) boxes[i] = Bounds(draws[i], clip);
+
+  // Tinted copies are kept per (texel rectangle, tint) between draws and remade only
+  // when the texels under them changed; sprites sharing a tint share the copy.
+  std::vector<TintCopy*> tintOf(draws.size(), nullptr);
+  std::vector<std::pair<TintCopy*, size_t>> used;  // each copy once, with a draw that makes it
+  for (size_t i = 0; i < draws.size(); ++i) {
+    const SpriteDraw& d = draws[i];
+    if (IsWhite(d.tint) || boxes[i].width <= 0 || boxes[i].height <= 0) continue;
+    const float a = std::clamp(d.tint.a, 0.0f, 1.0f);
+    const TintKey key{d.texels, d.stride, d.width, d.height, Channel(d.tint.r * a), Channel(d.tint.g * a),
+                      Channel(d.tint.b * a), Channel(a)};
+    TintCopy& copy = tints_[key];
+    if (copy.lastUse != drawCalls_) {
+      copy.lastUse = drawCalls_;
+      used.emplace_back(&copy, i);
     }
-  auto& tinted = tinted_;  // storage kept between draws
-  if (tinted.size() < tintedDraws.size()) tinted.resize(tintedDraws.size());
-  const int tintChunks = std::min<int>(threads_, static_cast<int>(tintedDraws.size()));
+    tintOf[i] = &copy;
+  }
+  const int tintChunks = std::min<int>(threads_, static_cast<int>(used.size()));
   Parallel(tintChunks, [&](int chunk) {
-    for (size_t k = static_cast<size_t>(chunk); k < tintedDraws.size(); k += static_cast<size_t>(tintChunks))
-      Tint(draws[static_cast<size_t>(tintedDraws[k])], tinted[k]);
+    for (size_t k = static_cast<size_t>(chunk); k < used.size(); k += static_cast<size_t>(tintChunks)) {
+      auto& [copy, index] = used[k];
+      const SpriteDraw& d = draws[index];
+      const size_t row = static_cast<size_t>(d.width) * 4;
+      bool same = copy->source.size() == row * static_cast<size_t>(d.height);
+      for (int y = 0; same && y < d.height; ++y)
+        same = std::memcmp(copy->source.data() + row * static_cast<size_t>(y),
+                           d.texels + static_cast<size_t>(d.stride) * static_cast<size_t>(y), row) == 0;
+      if (same) continue;
+      copy->source.resize(row * static_cast<size_t>(d.height));
+      for (int y = 0; y < d.height; ++y)
+        std::memcpy(copy->source.data() + row * static_cast<size_t>(y),
+                    d.texels + static_cast<size_t>(d.stride) * static_cast<size_t>(y), row);
+      Tint(d, copy->tinted);
+    }
   });
 
   // Bands of at least 32 rows, two per thread so a busy core does not hold up the
-  // frame; small targets are drawn whole.
+  // frame; small targets are drawn whole. Each band goes through the sprites that
+  // reach into it, in order.
   const int bands = std::clamp(clip.height / 32, 1, threads_ == 1 ? 1 : threads_ * 2);
+  auto top = [&](int band) { return clip.y + clip.height * band / bands; };
+  std::vector<std::vector<uint32_t>> inBand(static_cast<size_t>(bands));
+  for (size_t i = 0; i < draws.size(); ++i) {
+    const PixelRect& box = boxes[i];
+    if (box.width <= 0 || box.height <= 0) continue;
+    for (int band = 0; band < bands; ++band)
+      if (box.y < top(band + 1) && box.y + box.height > top(band)) inBand[static_cast<size_t>(band)].push_back(static_cast<uint32_t>(i));
+  }
   Parallel(bands, [&](int band) {
-    const int top = clip.y + clip.height * band / bands, bottom = clip.y + clip.height * (band + 1) / bands;
+    const int bandTop = top(band), bandBottom = top(band + 1);
     ImagePtr dst(pixman_image_create_bits(kFormat, target.width, target.height,
                                           reinterpret_cast<uint32_t*>(target.pixels.data()), target.width * 4));
-    const PixelRect bandClip{clip.x, top, clip.width, bottom - top};
-    SwapRedBlue(target, bandClip);
-    for (size_t i = 0; i < draws.size(); ++i) {
+    SwapRedBlue(target, PixelRect{clip.x, bandTop, clip.width, bandBottom - bandTop});
+    for (const uint32_t i : inBand[static_cast<size_t>(band)]) {
       const SpriteDraw& s = draws[i];
-      if (tintedIndex[i] >= 0)
-        DrawOne(s, tinted[static_cast<size_t>(tintedIndex[i])].data(), s.width * 4, dst.get(), bandClip);
+      PixelRect box = boxes[i];
+      const int bottom = std::max(box.y, bandTop), rowsEnd = std::min(box.y + box.height, bandBottom);
+      box.y = bottom;
+      box.height = rowsEnd - bottom;
+      if (const TintCopy* copy = tintOf[i])
+        DrawOne(s, copy->tinted.data(), s.width * 4, dst.get(), box);
       else
-        DrawOne(s, s.texels, s.stride, dst.get(), bandClip);
+        DrawOne(s, s.texels, s.stride, dst.get(), box);
     }
-    SwapRedBlue(target, bandClip);
+    SwapRedBlue(target, PixelRect{clip.x, bandTop, clip.width, bandBottom - bandTop});
   });
+
+  // Copies not drawn for a while go.
+  for (auto it = tints_.begin(); it != tints_.end();)
+    it = drawCalls_ - it->second.lastUse > kTintKeep ? tints_.erase(it) : std::next(it);
 }
 
 void SpriteCompositor::Premultiply(std::span<const uint8_t> straight, std::vector<uint8_t>& out) {
