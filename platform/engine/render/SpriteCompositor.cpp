@@ -110,6 +110,122 @@ bool SamplesTexelCentres(const pixman_transform& t) {
   return (straight || turned) && pixman_fixed_frac(m[0][2]) == 0 && pixman_fixed_frac(m[1][2]) == 0;
 }
 
+// One bilinear sample from four premultiplied texels with 7-bit weights, each
+// channel the weighted sum (weights scaled to 16 bits) truncated, then composited
+// source-over onto dst, rounded as pixman rounds.
+inline uint32_t BilinearOver(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int dx, int dy, uint32_t dst) {
+#if defined(__SSE2__)
+  // With 7-bit weights, each vertical mix fits a signed 16-bit lane and the
+  // horizontal one a 32-bit lane; the sum is a quarter of the 8-bit weights' sum, so
+  // shifting by 14 gives the same truncation.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(tr), static_cast<int>(tl)), zero);
+  const __m128i bottom = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(br), static_cast<int>(bl)), zero);
+  const __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(128 - dy))),
+                                      _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(dy))));
+  const __m128i pairs = _mm_unpacklo_epi16(mixed, _mm_srli_si128(mixed, 8));
+  const __m128i weights = _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(dx) << 16) | static_cast<uint32_t>(128 - dx)));
+  const __m128i sums = _mm_srli_epi32(_mm_madd_epi16(pairs, weights), 14);
+  const __m128i src16 = _mm_packs_epi32(sums, zero);  // B, G, R, A in 16-bit lanes
+  const uint32_t src = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(src16, zero)));
+  if (src == 0) return dst;
+  const uint32_t inverse = 255 - (src >> 24);
+  if (inverse == 0) return src;
+  __m128i m = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dst)), zero),
+                              _mm_set1_epi16(static_cast<short>(inverse)));
+  m = _mm_add_epi16(m, _mm_set1_epi16(0x80));
+  m = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8);
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_packus_epi16(m, zero), _mm_cvtsi32_si128(static_cast<int>(src)))));
+#else
+  const uint32_t wdx = static_cast<uint32_t>(dx) << 1, wdy = static_cast<uint32_t>(dy) << 1;
+  const uint32_t wtl = (256 - wdx) * (256 - wdy), wtr = wdx * (256 - wdy), wbl = (256 - wdx) * wdy, wbr = wdx * wdy;
+  uint32_t src = 0;
+  for (int c = 0; c < 32; c += 8) {
+    const uint32_t sum = ((tl >> c) & 0xff) * wtl + ((tr >> c) & 0xff) * wtr + ((bl >> c) & 0xff) * wbl +
+                         ((br >> c) & 0xff) * wbr;
+    src |= (sum >> 16) << c;
+  }
+  if (src == 0) return dst;
+  const uint32_t inverse = 255 - (src >> 24);
+  uint32_t result = 0;
+  for (int c = 0; c < 32; c += 8) {
+    uint32_t m = ((dst >> c) & 0xff) * inverse + 0x80;
+    m = (m + (m >> 8)) >> 8;
+    result |= std::min<uint32_t>(255, m + ((src >> c) & 0xff)) << c;
+  }
+  return result;
+#endif
+}
+
+// A turned sprite sampled bilinearly, composited source-over in one pass. pixman
+// serves this case only through its general path (a scalar fetch into a buffer,
+// then a combine pass); this loop does the same arithmetic pixel by pixel, with the
+// same fixed-point steps: a row starts at the transformed pixel centre and steps by
+// the matrix's first column, texels outside the rectangle count as transparent,
+// weights have 7 bits, and each channel is the weighted sum truncated. Pixels whose
+// sample lies wholly outside the rectangle are left alone, as source-over of a
+// transparent pixel does.
+void DrawTurnedBilinear(const uint8_t* texels, int stride, int width, int height, const pixman_transform& t,
+                        uint8_t* target, int targetStride, const PixelRect& box) {
+  constexpr int kWeightBits = 7;
+  const pixman_fixed_t ux = t.matrix[0][0], uy = t.matrix[1][0];
+  auto texel = [&](int x, int y) -> uint32_t {
+    uint32_t v;
+    std::memcpy(&v, texels + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4, 4);
+    return v;
+  };
+  auto edgeTexel = [&](int x, int y) -> uint32_t {
+    return x < 0 || y < 0 || x >= width || y >= height ? 0 : texel(x, y);
+  };
+  // The steps i of a row at which start + i * step lies in [low, high), widened by
+  // two against rounding: the loop below checks each pixel again.
+  auto span = [](double start, double step, double low, double high, int count, int& first, int& end) {
+    if (step == 0) {
+      if (start < low || start >= high) end = first;
+      return;
+    }
+    double a = (low - start) / step, b = (high - start) / step;
+    if (a > b) std::swap(a, b);
+    first = std::max(first, static_cast<int>(std::clamp(std::floor(a) - 2, -1.0, static_cast<double>(count))));
+    end = std::min(end, static_cast<int>(std::clamp(std::ceil(b) + 2, -1.0, static_cast<double>(count))));
+  };
+  const double lowX = -pixman_fixed_1 + pixman_fixed_1 / 2, highX = static_cast<double>(width) * pixman_fixed_1 + pixman_fixed_1 / 2;
+  const double lowY = -pixman_fixed_1 + pixman_fixed_1 / 2, highY = static_cast<double>(height) * pixman_fixed_1 + pixman_fixed_1 / 2;
+  for (int y = box.y; y < box.y + box.height; ++y) {
+    pixman_vector_t v{{pixman_int_to_fixed(box.x) + pixman_fixed_1 / 2, pixman_int_to_fixed(y) + pixman_fixed_1 / 2,
+                       pixman_fixed_1}};
+    if (!pixman_transform_point_3d(&t, &v)) return;
+    int first = 0, end = box.width;
+    span(v.vector[0], ux, lowX, highX, box.width, first, end);
+    span(v.vector[1], uy, lowY, highY, box.width, first, end);
+    if (end <= first) continue;
+    pixman_fixed_t sx = v.vector[0] + ux * first, sy = v.vector[1] + uy * first;
+    uint8_t* out = target + static_cast<size_t>(y) * static_cast<size_t>(targetStride) +
+                   static_cast<size_t>(box.x + first) * 4;
+    for (int i = first; i < end; ++i, sx += ux, sy += uy, out += 4) {
+      const pixman_fixed_t fx = sx - pixman_fixed_1 / 2, fy = sy - pixman_fixed_1 / 2;
+      const int x1 = pixman_fixed_to_int(fx), y1 = pixman_fixed_to_int(fy);
+      if (x1 >= width || x1 < -1 || y1 >= height || y1 < -1) continue;
+      uint32_t tl, tr, bl, br;
+      if (x1 >= 0 && y1 >= 0 && x1 + 1 < width && y1 + 1 < height) {
+        const uint8_t* p = texels + static_cast<size_t>(y1) * static_cast<size_t>(stride) + static_cast<size_t>(x1) * 4;
+        std::memcpy(&tl, p, 4);
+        std::memcpy(&tr, p + 4, 4);
+        std::memcpy(&bl, p + stride, 4);
+        std::memcpy(&br, p + stride + 4, 4);
+      } else {
+        tl = edgeTexel(x1, y1), tr = edgeTexel(x1 + 1, y1), bl = edgeTexel(x1, y1 + 1), br = edgeTexel(x1 + 1, y1 + 1);
+      }
+      const int dx = static_cast<int>((fx >> (16 - kWeightBits)) & ((1 << kWeightBits) - 1));
+      const int dy = static_cast<int>((fy >> (16 - kWeightBits)) & ((1 << kWeightBits) - 1));
+      uint32_t dst;
+      std::memcpy(&dst, out, 4);
+      const uint32_t result = BilinearOver(tl, tr, bl, br, dx, dy, dst);
+      if (result != dst) std::memcpy(out, &result, 4);
+    }
+  }
+}
+
 void DrawOne(const SpriteDraw& s, const uint8_t* texels, int stride, pixman_image_t* target, PixelRect box) {
   if (box.width <= 0 || box.height <= 0) return;
   ImagePtr src = View(texels, s.width, s.height, stride);
@@ -135,9 +251,15 @@ void DrawOne(const SpriteDraw& s, const uint8_t* texels, int stride, pixman_imag
   inverse.m[2][2] = 1;
   pixman_transform fixed;
   if (!pixman_transform_from_pixman_f_transform(&fixed, &inverse)) return;
+  const bool nearest = SamplesTexelCentres(fixed);
+  if (!nearest && (fixed.matrix[0][1] != 0 || fixed.matrix[1][0] != 0) && fixed.matrix[2][0] == 0 &&
+      fixed.matrix[2][1] == 0 && fixed.matrix[2][2] == pixman_fixed_1) {
+    DrawTurnedBilinear(texels, stride, s.width, s.height, fixed, reinterpret_cast<uint8_t*>(pixman_image_get_data(target)),
+                       pixman_image_get_stride(target), box);
+    return;
+  }
   pixman_image_set_transform(src.get(), &fixed);
-  pixman_image_set_filter(src.get(), SamplesTexelCentres(fixed) ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
-                          nullptr, 0);
+  pixman_image_set_filter(src.get(), nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
   pixman_image_set_repeat(src.get(), PIXMAN_REPEAT_NONE);
   pixman_image_composite32(PIXMAN_OP_OVER, src.get(), nullptr, target, box.x, box.y, 0, 0, box.x, box.y, box.width,
                            box.height);
