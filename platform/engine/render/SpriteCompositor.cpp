@@ -113,14 +113,15 @@ bool SamplesTexelCentres(const pixman_transform& t) {
 // One bilinear sample from four premultiplied texels with 7-bit weights, each
 // channel the weighted sum (weights scaled to 16 bits) truncated, then composited
 // source-over onto dst, rounded as pixman rounds.
-inline uint32_t BilinearOver(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int dx, int dy, uint32_t dst) {
 #if defined(__SSE2__)
+// top and bottom hold two texels each (left, right) in their low 64 bits.
+inline uint32_t BilinearOver(__m128i topPair, __m128i bottomPair, int dx, int dy, uint32_t dst) {
   // With 7-bit weights, each vertical mix fits a signed 16-bit lane and the
   // horizontal one a 32-bit lane; the sum is a quarter of the 8-bit weights' sum, so
   // shifting by 14 gives the same truncation.
   const __m128i zero = _mm_setzero_si128();
-  const __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(tr), static_cast<int>(tl)), zero);
-  const __m128i bottom = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(br), static_cast<int>(bl)), zero);
+  const __m128i top = _mm_unpacklo_epi8(topPair, zero);
+  const __m128i bottom = _mm_unpacklo_epi8(bottomPair, zero);
   const __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(128 - dy))),
                                       _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(dy))));
   const __m128i pairs = _mm_unpacklo_epi16(mixed, _mm_srli_si128(mixed, 8));
@@ -136,6 +137,13 @@ inline uint32_t BilinearOver(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br,
   m = _mm_add_epi16(m, _mm_set1_epi16(0x80));
   m = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8);
   return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_packus_epi16(m, zero), _mm_cvtsi32_si128(static_cast<int>(src)))));
+}
+#endif
+
+inline uint32_t BilinearOver(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int dx, int dy, uint32_t dst) {
+#if defined(__SSE2__)
+  return BilinearOver(_mm_set_epi32(0, 0, static_cast<int>(tr), static_cast<int>(tl)),
+                      _mm_set_epi32(0, 0, static_cast<int>(br), static_cast<int>(bl)), dx, dy, dst);
 #else
   const uint32_t wdx = static_cast<uint32_t>(dx) << 1, wdy = static_cast<uint32_t>(dy) << 1;
   const uint32_t wtl = (256 - wdx) * (256 - wdy), wtr = wdx * (256 - wdy), wbl = (256 - wdx) * wdy, wbr = wdx * wdy;
@@ -206,21 +214,23 @@ void DrawTurnedBilinear(const uint8_t* texels, int stride, int width, int height
       const pixman_fixed_t fx = sx - pixman_fixed_1 / 2, fy = sy - pixman_fixed_1 / 2;
       const int x1 = pixman_fixed_to_int(fx), y1 = pixman_fixed_to_int(fy);
       if (x1 >= width || x1 < -1 || y1 >= height || y1 < -1) continue;
-      uint32_t tl, tr, bl, br;
-      if (x1 >= 0 && y1 >= 0 && x1 + 1 < width && y1 + 1 < height) {
-        const uint8_t* p = texels + static_cast<size_t>(y1) * static_cast<size_t>(stride) + static_cast<size_t>(x1) * 4;
-        std::memcpy(&tl, p, 4);
-        std::memcpy(&tr, p + 4, 4);
-        std::memcpy(&bl, p + stride, 4);
-        std::memcpy(&br, p + stride + 4, 4);
-      } else {
-        tl = edgeTexel(x1, y1), tr = edgeTexel(x1 + 1, y1), bl = edgeTexel(x1, y1 + 1), br = edgeTexel(x1 + 1, y1 + 1);
-      }
       const int dx = static_cast<int>((fx >> (16 - kWeightBits)) & ((1 << kWeightBits) - 1));
       const int dy = static_cast<int>((fy >> (16 - kWeightBits)) & ((1 << kWeightBits) - 1));
       uint32_t dst;
       std::memcpy(&dst, out, 4);
-      const uint32_t result = BilinearOver(tl, tr, bl, br, dx, dy, dst);
+      uint32_t result;
+      if (x1 >= 0 && y1 >= 0 && x1 + 1 < width && y1 + 1 < height) {
+        const uint8_t* p = texels + static_cast<size_t>(y1) * static_cast<size_t>(stride) + static_cast<size_t>(x1) * 4;
+#if defined(__SSE2__)
+        result = BilinearOver(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), dx, dy, dst);
+#else
+        result = BilinearOver(texel(x1, y1), texel(x1 + 1, y1), texel(x1, y1 + 1), texel(x1 + 1, y1 + 1), dx, dy, dst);
+#endif
+      } else {
+        result = BilinearOver(edgeTexel(x1, y1), edgeTexel(x1 + 1, y1), edgeTexel(x1, y1 + 1),
+                              edgeTexel(x1 + 1, y1 + 1), dx, dy, dst);
+      }
       if (result != dst) std::memcpy(out, &result, 4);
     }
   }
