@@ -202,6 +202,30 @@ TEST(CpuRendererTest, EveryKindOfDrawKeepsItsBytesAcrossFramesAndEdits) {
   ExpectMatchesGolden(scene.Render(), "kinds_edited", 0);
 }
 
+// Sprites deep in a tree of turned, scaled and moved parents land where their world
+// transforms put them, byte for byte, also after a parent in the middle moves.
+TEST(CpuRendererTest, NestedSpritesFollowEveryParent) {
+  RenderScene scene(96, 72, {0.1f, 0.1f, 0.15f, 1});
+  auto* texture = Quadrants(scene);
+  auto* root = scene.Place("root", texture, 20, 20);
+  root->transform()->setEulerAngles({0, 0, 15});
+  root->transform()->setLocalScale({1.5f, 1.5f, 1});
+  Transform* parent = root->transform();
+  std::vector<SpriteRenderer*> chain{root};
+  for (int depth = 1; depth < 5; ++depth) {
+    auto* child = scene.Place("child" + std::to_string(depth), texture, 0, 0);
+    child->transform()->SetParent(parent, false);
+    child->transform()->setLocalPosition({0.08f, 0.05f * static_cast<float>(depth), 0});
+    child->transform()->setLocalEulerAngles({0, 0, depth % 2 ? 20.0f : -35.0f});
+    child->transform()->setLocalScale({depth == 2 ? 1.25f : 1.0f, depth == 3 ? 0.75f : 1.0f, 1});
+    chain.push_back(child);
+    parent = child->transform();
+  }
+  ExpectMatchesGolden(scene.Render(), "nested", 0);
+  chain[2]->transform()->setLocalPosition({-0.1f, 0.02f, 0});
+  ExpectMatchesGolden(scene.Render(), "nested_moved", 0);
+}
+
 TEST(CpuRendererTest, CaptureOfAScreenCameraIsOpaqueAndScreenSized) {
   Engine engine;
   Screen::SetResolution(20, 10);
