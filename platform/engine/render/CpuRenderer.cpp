@@ -63,17 +63,31 @@ class Collector {
     }
   }
 
-  void Walk(SceneObject& object) {
+  // World values are handed down the tree, each made from its parent's with the
+  // same steps Transform takes (so the same floats), once per object instead of
+  // once per ancestor per query.
+  struct World {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+
+  void Walk(SceneObject& object, const World* parent = nullptr) {
     if (!object.activeSelf() || object.destroyed()) return;
+    const Transform& t = *object.transform();
+    const World world = parent ? World{parent->rotation.Rotate(Vector3::Scale(t.localPosition(), parent->scale)) +
+                                           parent->position,
+                                       parent->rotation * t.localRotation(), Vector3::Scale(parent->scale, t.localScale())}
+                               : World{t.localPosition(), t.localRotation(), t.localScale()};
     if (camera_.Sees(object.layer()))
       for (auto& c : object.components()) {
         if (!c->enabled()) continue;
         if (auto* sprite = dynamic_cast<SpriteRenderer*>(c.get()))
-          AddSprite(*sprite);
+          AddSprite(*sprite, world);
         else if (auto* mesh = dynamic_cast<MeshRenderer*>(c.get()))
-          AddQuad(*mesh);
+          AddQuad(*mesh, world);
       }
-    for (size_t i = 0; i < object.children().size(); ++i) Walk(*object.children()[i]);
+    for (size_t i = 0; i < object.children().size(); ++i) Walk(*object.children()[i], &world);
   }
 
   std::vector<Item>& items() { return items_; }
@@ -118,16 +132,16 @@ class Collector {
 
  private:
 
-  void Common(Item& item, const Renderer& r, int defaultQueue) {
+  void Common(Item& item, const Renderer& r, const World& world, int defaultQueue) {
     item.layer = SortingLayers::ValueOf(r.sortingLayerName());
     item.order = r.sortingOrder();
     const Material* m = r.drawnMaterial();
     item.queue = m ? m->renderQueue() : defaultQueue;
-    item.distance = ToImage(r.transform()->position()).z;
+    item.distance = ToImage(world.position).z;
     item.sceneIndex = items_.size();
   }
 
-  void AddSprite(SpriteRenderer& r) {
+  void AddSprite(SpriteRenderer& r, const World& w) {
     Sprite* sprite = r.sprite();
     Texture2D* texture = sprite ? sprite->texture() : nullptr;
     if (!texture || texture->image().empty()) return;
@@ -146,11 +160,8 @@ class Collector {
       return Vector3{sx * (u - pivot.x * static_cast<float>(rw)) / kPixelsPerUnit,
                      sy * (v - pivot.y * static_cast<float>(rh)) / kPixelsPerUnit, 0};
     };
-    // The transform's world values once, applied as TransformPoint does.
-    const Transform& t = *r.transform();
-    const Vector3 position = t.position(), scale = t.lossyScale();
-    const Quaternion rotation = t.rotation();
-    auto world = [&](Vector3 l) { return rotation.Rotate(Vector3::Scale(l, scale)) + position; };
+    // The object's world values, applied as TransformPoint does.
+    auto world = [&](Vector3 l) { return w.rotation.Rotate(Vector3::Scale(l, w.scale)) + w.position; };
     const Vector3 p00 = ToImage(world(local(0, 0)));
     const Vector3 p10 = ToImage(world(local(static_cast<float>(rw), 0)));
     const Vector3 p01 = ToImage(world(local(0, static_cast<float>(rh))));
@@ -158,7 +169,7 @@ class Collector {
     if (Outside(p00, p10, p01)) return;
 
     Item item;
-    Common(item, r, kSpriteQueue);
+    Common(item, r, w, kSpriteQueue);
     SpriteDraw& d = item.sprite;
     d.texels = Premultiplied(*texture) + (static_cast<size_t>(ry) * static_cast<size_t>(image.width) + static_cast<size_t>(rx)) * 4;
     d.stride = image.width * 4;
@@ -177,12 +188,12 @@ class Collector {
     items_.push_back(item);
   }
 
-  void AddQuad(MeshRenderer& r) {
+  void AddQuad(MeshRenderer& r, const World& w) {
     const Material* m = r.drawnMaterial();
     const ShaderKernel* kernel = m ? ShaderRegistry::Instance().Find(m->shader()) : nullptr;
     if (!kernel) return;
     Item item;
-    Common(item, r, Material::kDefaultRenderQueue);
+    Common(item, r, w, Material::kDefaultRenderQueue);
     item.kernel = kernel;
     item.material = m;
     items_.push_back(item);
