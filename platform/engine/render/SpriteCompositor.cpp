@@ -165,6 +165,61 @@ inline uint32_t BilinearOver(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br,
 #endif
 }
 
+// Source-over of texels placed 1:1 with their bottom-left texel at pixel (cx, cy),
+// inside box; the arithmetic of pixman's plain path (each channel d * (255 - a)
+// rounded by 255, plus the source, saturated), without a call per sprite.
+void DrawPlain(const uint8_t* texels, int stride, int width, int height, int cx, int cy, uint8_t* target,
+               int targetStride, const PixelRect& box) {
+  const int left = std::max(box.x, cx), right = std::min(box.x + box.width, cx + width);
+  const int bottom = std::max(box.y, cy), top = std::min(box.y + box.height, cy + height);
+  if (right <= left || top <= bottom) return;
+  const int count = right - left;
+  for (int y = bottom; y < top; ++y) {
+    const uint8_t* in = texels + static_cast<size_t>(y - cy) * static_cast<size_t>(stride) + static_cast<size_t>(left - cx) * 4;
+    uint8_t* out = target + static_cast<size_t>(y) * static_cast<size_t>(targetStride) + static_cast<size_t>(left) * 4;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i half = _mm_set1_epi16(0x80), full = _mm_set1_epi16(0xff);
+    for (; x + 4 <= count; x += 4) {
+      const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 4));
+      const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphas), alphas));
+      if (opaque == 0xffff) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), src);
+        continue;
+      }
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xffff) continue;
+      const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x * 4));
+      auto blend = [&](__m128i s16, __m128i d16) {
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i m = _mm_add_epi16(_mm_mullo_epi16(d16, _mm_xor_si128(a, full)), half);
+        return _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8);
+      };
+      const __m128i low = blend(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+      const __m128i high = blend(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_adds_epu8(_mm_packus_epi16(low, high), src));
+    }
+#endif
+    for (; x < count; ++x) {
+      uint32_t src, dst;
+      std::memcpy(&src, in + x * 4, 4);
+      if (src == 0) continue;
+      const uint32_t inverse = 255 - (src >> 24);
+      uint32_t result = src;
+      if (inverse != 0) {
+        std::memcpy(&dst, out + x * 4, 4);
+        result = 0;
+        for (int c = 0; c < 32; c += 8) {
+          uint32_t m = ((dst >> c) & 0xff) * inverse + 0x80;
+          m = (m + (m >> 8)) >> 8;
+          result |= std::min<uint32_t>(255, m + ((src >> c) & 0xff)) << c;
+        }
+      }
+      std::memcpy(out + x * 4, &result, 4);
+    }
+  }
+}
+
 // A turned sprite sampled bilinearly, composited source-over in one pass. pixman
 // serves this case only through its general path (a scalar fetch into a buffer,
 // then a combine pass); this loop does the same arithmetic pixel by pixel, with the
@@ -238,11 +293,10 @@ void DrawTurnedBilinear(const uint8_t* texels, int stride, int width, int height
 
 void DrawOne(const SpriteDraw& s, const uint8_t* texels, int stride, pixman_image_t* target, PixelRect box) {
   if (box.width <= 0 || box.height <= 0) return;
-  ImagePtr src = View(texels, s.width, s.height, stride);
   if (IsPlain(s)) {
     const int cx = static_cast<int>(std::lround(s.c)), cy = static_cast<int>(std::lround(s.f));
-    pixman_image_composite32(PIXMAN_OP_OVER, src.get(), nullptr, target, box.x - cx, box.y - cy, 0, 0, box.x, box.y,
-                             box.width, box.height);
+    DrawPlain(texels, stride, s.width, s.height, cx, cy, reinterpret_cast<uint8_t*>(pixman_image_get_data(target)),
+              pixman_image_get_stride(target), box);
     return;
   }
   // pixman maps destination to source: the inverse of the forward map. Every band
@@ -268,6 +322,7 @@ void DrawOne(const SpriteDraw& s, const uint8_t* texels, int stride, pixman_imag
                        pixman_image_get_stride(target), box);
     return;
   }
+  ImagePtr src = View(texels, s.width, s.height, stride);
   pixman_image_set_transform(src.get(), &fixed);
   pixman_image_set_filter(src.get(), nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
   pixman_image_set_repeat(src.get(), PIXMAN_REPEAT_NONE);

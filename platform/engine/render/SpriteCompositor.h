@@ -1,11 +1,13 @@
 #pragma once
 // The pixel work of the CPU renderer: sprites given as premultiplied RGBA8 texel
-// rectangles with an affine map into the target, composited in order with pixman
-// (source-over). A sprite drawn 1:1 at whole pixels takes pixman's plain path;
-// rotated or scaled ones are sampled bilinearly (nearest where every pixel lands on
-// a texel centre, quarter turns and mirrors, which gives the same bytes). A
-// non-white tint multiplies each channel through a component-alpha solid mask into
-// a copy kept between draws while its texels stay the same. Large
+// rectangles with an affine map into the target, composited in order, source-over,
+// with pixman's arithmetic. Scaled sprites go through pixman's bilinear paths, and
+// quarter turns and mirrors through its nearest one where every pixel lands on a
+// texel centre (the same bytes, cheaper). Sprites drawn 1:1 at whole pixels and
+// turned sprites, which pixman serves one call per sprite or only through its
+// general path, are drawn by loops of our own that give the same bytes. A non-white
+// tint multiplies each channel through a component-alpha solid mask into a copy
+// kept between draws while its texels stay the same. Large
 // targets are split into bands of rows drawn on worker threads; every band draws
 // every sprite in order, so the result is the same for any number of bands.
 
