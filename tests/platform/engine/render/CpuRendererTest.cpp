@@ -226,6 +226,44 @@ TEST(CpuRendererTest, NestedSpritesFollowEveryParent) {
   ExpectMatchesGolden(scene.Render(), "nested_moved", 0);
 }
 
+// A sprite cut from the middle of an atlas draws the same bytes as the same texels
+// in a texture of their own, whether placed 1:1, turned, scaled or tinted.
+TEST(CpuRendererTest, AtlasSpritesDrawLikeTheirOwnTextures) {
+  auto pattern = [](int x, int y) {
+    return Color{static_cast<float>(x % 7) / 6.0f, static_cast<float>(y % 5) / 4.0f, 0.5f, (x + y) % 4 == 0 ? 0.4f : 1.0f};
+  };
+  auto draw = [&](bool fromAtlas) {
+    RenderScene scene(64, 48, {0.3f, 0.2f, 0.1f, 1});
+    Texture2D* texture;
+    Sprite* sprite;
+    if (fromAtlas) {
+      // The 9x7 rectangle at (5, 3) of a 20x12 atlas; the texels around it differ.
+      texture = scene.Texture(20, 12, [&](int x, int y) {
+        return x >= 5 && x < 14 && y >= 3 && y < 10 ? pattern(x - 5, y - 3) : Color{1, 0, 1, 1};
+      });
+      sprite = scene.engine.Adopt(std::make_unique<Sprite>("cut", texture, Rect{5, 3, 9, 7}, Vector2{0, 0}));
+    } else {
+      texture = scene.Texture(9, 7, pattern);
+      sprite = scene.engine.Adopt(std::make_unique<Sprite>("own", texture, Rect{0, 0, 9, 7}, Vector2{0, 0}));
+    }
+    const struct {
+      float x, y, angle, scale;
+      Color tint;
+    } places[] = {{3, 3, 0, 1, Color::white()}, {20, 4, 33, 1, Color::white()}, {40, 5, 0, 1.7f, Color::white()},
+                  {4, 25, 0, 1, {0.5f, 1, 0.25f, 0.8f}}, {24, 26, -60, 1.3f, {1, 0.6f, 0.6f, 1}},
+                  {45, 30, 90, 1, Color::white()}};
+    for (const auto& p : places) {
+      auto* r = scene.Place("s", texture, p.x, p.y);
+      r->setSprite(sprite);
+      r->transform()->setEulerAngles({0, 0, p.angle});
+      r->transform()->setLocalScale({p.scale, p.scale, 1});
+      r->setColor(p.tint);
+    }
+    return scene.Render();
+  };
+  EXPECT_TRUE(draw(true) == draw(false));
+}
+
 TEST(CpuRendererTest, CaptureOfAScreenCameraIsOpaqueAndScreenSized) {
   Engine engine;
   Screen::SetResolution(20, 10);
