@@ -101,7 +101,7 @@ PixelRect Bounds(const SpriteDraw& s, const PixelRect& clip) {
 // same bytes through a cheaper path. Checked on the fixed-point matrix pixman uses.
 bool SamplesTexelCentres(const pixman_transform& t) {
   const pixman_fixed_t one = pixman_fixed_1;
-  auto unit = [one](pixman_fixed_t v) { return v == one || v == -one; };
+  auto unit = [](pixman_fixed_t v) { return v == pixman_fixed_1 || v == -pixman_fixed_1; };
   const auto& m = t.matrix;
   if (m[2][0] != 0 || m[2][1] != 0 || m[2][2] != one) return false;
   const bool straight = unit(m[0][0]) && m[0][1] == 0 && m[1][0] == 0 && unit(m[1][1]);
