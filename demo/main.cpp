@@ -3,7 +3,8 @@
 // and a game server on a free loopback port, runs `tessaro` until the demo scripts
 // quit (bounded), stops both servers and tells what happened, one prefixed line
 // per event: [content] requests served, [game] the conversation, [translate] the
-// translation service's requests, [host] the host's log. The content root under
+// translation service's requests, [host] the host's log. The host writes the main
+// camera's view after its last frame to shot.png in --work. The content root under
 // --work keeps its persistent folder between runs, so a second run finds the
 // content up to date.
 
@@ -84,7 +85,7 @@ bool IsErrorLine(std::string_view line) {
 }
 
 // Runs tessaro with its log on a pipe, so every line can be shown as it comes.
-HostRun RunHost(const std::string& tessaro, const fs::path& root, double seconds) {
+HostRun RunHost(const std::string& tessaro, const fs::path& root, double seconds, const fs::path& screenshot) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("cannot make a pipe");
   posix_spawn_file_actions_t actions;
@@ -92,10 +93,10 @@ HostRun RunHost(const std::string& tessaro, const fs::path& root, double seconds
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-  std::string rootArg = root.string(), secondsArg = fmt::format("{}", seconds);
+  std::string rootArg = root.string(), secondsArg = fmt::format("{}", seconds), shotArg = screenshot.string();
   std::vector<char*> argv = {const_cast<char*>(tessaro.c_str()), const_cast<char*>("run"),
                              const_cast<char*>("--root"), rootArg.data(), const_cast<char*>("--seconds"),
-                             secondsArg.data(), nullptr};
+                             secondsArg.data(), const_cast<char*>("--screenshot"), shotArg.data(), nullptr};
   // Ctrl-C reaches the host too: it ends its run cleanly (a second one at once) and
   // this runner stays to tell what happened. The host gets the default handling back.
   posix_spawnattr_t attributes;
@@ -209,7 +210,10 @@ int main(int argc, char** argv) {
       ~StopOnExit() { stop = true; }
     } stopOnExit{stop};
 
-    HostRun run = RunHost(tessaro, root, seconds);
+    // The main camera's view after the last frame, for a look at what the scripts built.
+    const fs::path screenshot = fs::absolute(fs::path(work) / "shot.png");
+    fs::remove(screenshot);
+    HostRun run = RunHost(tessaro, root, seconds, screenshot);
     stop = true;
     game.join();
     content.Stop();
@@ -217,6 +221,7 @@ int main(int argc, char** argv) {
     Say("[demo]   ", fmt::format("content server: {} request(s), {} bytes", requests.load(), bytesServed.load()));
     for (const auto& target : translation.targets()) Say("[translate]", "GET " + target);
     translation.Stop();
+    if (fs::is_regular_file(screenshot)) Say("[demo]   ", "screenshot of the last frame: " + screenshot.string());
     // A clean run logs no error: a line at that level is a fault of the host, the
     // content or the servers.
     const bool ok = run.exitCode == 0 && run.quitRequested && run.errors == 0;

@@ -174,6 +174,7 @@ TEST_F(DemoRoadTest, UpdatesStartsTheGameTalksToTheServerAndTearsDown) {
                                       "~GameManager was destroyed"}));
   EXPECT_TRUE(Logged("Patcher: Main(" + language + ")"));
   EXPECT_TRUE(Logged("Main: loaded the template city@Harbour"));
+  EXPECT_TRUE(Logged("Main: the harbour view is in the scene")) << "the view a screenshot shows";
   EXPECT_TRUE(fs::is_regular_file(dir.path() / "root/persistent/StreamingAssets/lua/lua"));
   EXPECT_EQ(ArchiveRequests(), (std::vector<std::string>{"HEAD /scripts.zip", "GET /scripts.zip", "HEAD /assets.zip",
                                                          "GET /assets.zip"}));

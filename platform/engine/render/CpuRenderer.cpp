@@ -26,14 +26,18 @@ constexpr int kSpriteQueue = 3000;  // transparent, where sprites draw without a
 
 int DefaultThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4); }
 
+struct PremultipliedTexture {
+  std::vector<uint8_t> straight, premultiplied;
+};
+
 class Compositor final : public Object {
  public:
   Compositor() : Object("CpuRenderer") {}
   std::string_view className() const override { return "CpuRenderer"; }
   SpriteCompositor compositor{DefaultThreads()};
-  // Premultiplied copies of the textures drawn, remade every draw (pixels may have
-  // changed) into storage kept between frames.
-  std::map<const Texture2D*, std::vector<uint8_t>> texels;
+  // Premultiplied copies of the textures drawn, kept between frames with the
+  // straight pixels they were made from: remade only when those changed.
+  std::map<const Texture2D*, PremultipliedTexture> texels;
 };
 
 struct Item {
@@ -50,8 +54,8 @@ Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a 
 
 class Collector {
  public:
-  Collector(const Camera& camera, bool atOrigin, std::map<const Texture2D*, std::vector<uint8_t>>& textures)
-      : camera_(camera), projection_(camera.projection()), textures_(textures) {
+  Collector(const Camera& camera, bool atOrigin, PixelRect clip, std::map<const Texture2D*, PremultipliedTexture>& textures)
+      : camera_(camera), projection_(camera.projection()), clip_(clip), textures_(textures) {
     if (atOrigin) {
       const auto* target = camera.targetTexture();
       originX_ = camera.rect().x * static_cast<float>(target ? target->width() : Screen::width());
@@ -59,17 +63,31 @@ class Collector {
     }
   }
 
-  void Walk(SceneObject& object) {
+  // World values are handed down the tree, each made from its parent's with the
+  // same steps Transform takes (so the same floats), once per object instead of
+  // once per ancestor per query.
+  struct World {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+
+  void Walk(SceneObject& object, const World* parent = nullptr) {
     if (!object.activeSelf() || object.destroyed()) return;
+    const Transform& t = *object.transform();
+    const World world = parent ? World{parent->rotation.Rotate(Vector3::Scale(t.localPosition(), parent->scale)) +
+                                           parent->position,
+                                       parent->rotation * t.localRotation(), Vector3::Scale(parent->scale, t.localScale())}
+                               : World{t.localPosition(), t.localRotation(), t.localScale()};
     if (camera_.Sees(object.layer()))
       for (auto& c : object.components()) {
         if (!c->enabled()) continue;
         if (auto* sprite = dynamic_cast<SpriteRenderer*>(c.get()))
-          AddSprite(*sprite);
+          AddSprite(*sprite, world);
         else if (auto* mesh = dynamic_cast<MeshRenderer*>(c.get()))
-          AddQuad(*mesh);
+          AddQuad(*mesh, world);
       }
-    for (size_t i = 0; i < object.children().size(); ++i) Walk(*object.children()[i]);
+    for (size_t i = 0; i < object.children().size(); ++i) Walk(*object.children()[i], &world);
   }
 
   std::vector<Item>& items() { return items_; }
@@ -82,13 +100,27 @@ class Collector {
 
   bool InFront(float z) const { return camera_.orthographic() || z >= camera_.nearClipPlane(); }
 
+  // Wholly outside the clip, with a pixel to spare: such a sprite could not touch a
+  // pixel, so it is neither sorted nor handed on.
+  bool Outside(Vector3 p00, Vector3 p10, Vector3 p01) const {
+    const float p11x = p10.x + p01.x - p00.x, p11y = p10.y + p01.y - p00.y;
+    const float x0 = std::min({p00.x, p10.x, p01.x, p11x}), x1 = std::max({p00.x, p10.x, p01.x, p11x});
+    const float y0 = std::min({p00.y, p10.y, p01.y, p11y}), y1 = std::max({p00.y, p10.y, p01.y, p11y});
+    return x1 < static_cast<float>(clip_.x) - 1 || y1 < static_cast<float>(clip_.y) - 1 ||
+           x0 > static_cast<float>(clip_.x + clip_.width) + 1 || y0 > static_cast<float>(clip_.y + clip_.height) + 1;
+  }
+
   const uint8_t* Premultiplied(const Texture2D& texture) {
     auto& slot = textures_[&texture];
     if (std::find(done_.begin(), done_.end(), &texture) == done_.end()) {
-      SpriteCompositor::Premultiply(texture.image().pixels, slot);
+      const auto& pixels = texture.image().pixels;
+      if (slot.straight != pixels) {
+        slot.straight = pixels;
+        SpriteCompositor::Premultiply(pixels, slot.premultiplied);
+      }
       done_.push_back(&texture);
     }
-    return slot.data();
+    return slot.premultiplied.data();
   }
 
  public:
@@ -100,16 +132,16 @@ class Collector {
 
  private:
 
-  void Common(Item& item, const Renderer& r, int defaultQueue) {
+  void Common(Item& item, const Renderer& r, const World& world, int defaultQueue) {
     item.layer = SortingLayers::ValueOf(r.sortingLayerName());
     item.order = r.sortingOrder();
     const Material* m = r.drawnMaterial();
     item.queue = m ? m->renderQueue() : defaultQueue;
-    item.distance = ToImage(r.transform()->position()).z;
+    item.distance = ToImage(world.position).z;
     item.sceneIndex = items_.size();
   }
 
-  void AddSprite(SpriteRenderer& r) {
+  void AddSprite(SpriteRenderer& r, const World& w) {
     Sprite* sprite = r.sprite();
     Texture2D* texture = sprite ? sprite->texture() : nullptr;
     if (!texture || texture->image().empty()) return;
@@ -128,18 +160,16 @@ class Collector {
       return Vector3{sx * (u - pivot.x * static_cast<float>(rw)) / kPixelsPerUnit,
                      sy * (v - pivot.y * static_cast<float>(rh)) / kPixelsPerUnit, 0};
     };
-    // The transform's world values once, applied as TransformPoint does.
-    const Transform& t = *r.transform();
-    const Vector3 position = t.position(), scale = t.lossyScale();
-    const Quaternion rotation = t.rotation();
-    auto world = [&](Vector3 l) { return rotation.Rotate(Vector3::Scale(l, scale)) + position; };
+    // The object's world values, applied as TransformPoint does.
+    auto world = [&](Vector3 l) { return w.rotation.Rotate(Vector3::Scale(l, w.scale)) + w.position; };
     const Vector3 p00 = ToImage(world(local(0, 0)));
     const Vector3 p10 = ToImage(world(local(static_cast<float>(rw), 0)));
     const Vector3 p01 = ToImage(world(local(0, static_cast<float>(rh))));
     if (!InFront(p00.z) || !InFront(p10.z) || !InFront(p01.z)) return;
+    if (Outside(p00, p10, p01)) return;
 
     Item item;
-    Common(item, r, kSpriteQueue);
+    Common(item, r, w, kSpriteQueue);
     SpriteDraw& d = item.sprite;
     d.texels = Premultiplied(*texture) + (static_cast<size_t>(ry) * static_cast<size_t>(image.width) + static_cast<size_t>(rx)) * 4;
     d.stride = image.width * 4;
@@ -158,12 +188,12 @@ class Collector {
     items_.push_back(item);
   }
 
-  void AddQuad(MeshRenderer& r) {
+  void AddQuad(MeshRenderer& r, const World& w) {
     const Material* m = r.drawnMaterial();
     const ShaderKernel* kernel = m ? ShaderRegistry::Instance().Find(m->shader()) : nullptr;
     if (!kernel) return;
     Item item;
-    Common(item, r, Material::kDefaultRenderQueue);
+    Common(item, r, w, Material::kDefaultRenderQueue);
     item.kernel = kernel;
     item.material = m;
     items_.push_back(item);
@@ -171,9 +201,10 @@ class Collector {
 
   const Camera& camera_;
   const Camera::Projection projection_;
+  const PixelRect clip_;
   float originX_ = 0, originY_ = 0;
   std::vector<Item> items_;
-  std::map<const Texture2D*, std::vector<uint8_t>>& textures_;
+  std::map<const Texture2D*, PremultipliedTexture>& textures_;
   std::vector<const Texture2D*> done_;
 };
 
@@ -181,7 +212,13 @@ class Collector {
 
 void CpuRenderer::DrawView(const Camera& camera, ImageRGBA8& image, bool atOrigin) {
   auto& service = EngineService<Compositor>::Get();
-  Collector collector(camera, atOrigin, service.texels);
+  PixelRect clip{0, 0, image.width, image.height};
+  if (!atOrigin) {
+    clip = {static_cast<int>(std::lround(camera.rect().x * static_cast<float>(image.width))),
+            static_cast<int>(std::lround(camera.rect().y * static_cast<float>(image.height))), camera.pixelWidth(),
+            camera.pixelHeight()};
+  }
+  Collector collector(camera, atOrigin, clip, service.texels);
   for (auto& root : Engine::Get().roots()) collector.Walk(*root);
   collector.Prune();
   auto& items = collector.items();
@@ -198,12 +235,6 @@ void CpuRenderer::DrawView(const Camera& camera, ImageRGBA8& image, bool atOrigi
     return a.sceneIndex < b.sceneIndex;
   });
 
-  PixelRect clip{0, 0, image.width, image.height};
-  if (!atOrigin) {
-    clip = {static_cast<int>(std::lround(camera.rect().x * static_cast<float>(image.width))),
-            static_cast<int>(std::lround(camera.rect().y * static_cast<float>(image.height))), camera.pixelWidth(),
-            camera.pixelHeight()};
-  }
   auto& compositor = service.compositor;
   // Runs of sprites go to the compositor together; a kernel item draws in between.
   std::vector<SpriteDraw> run;

@@ -1,15 +1,20 @@
 #pragma once
 // The pixel work of the CPU renderer: sprites given as premultiplied RGBA8 texel
-// rectangles with an affine map into the target, composited in order with pixman
-// (source-over). A sprite drawn 1:1 at whole pixels takes pixman's plain path;
-// rotated or scaled ones are sampled bilinearly. A non-white tint multiplies each
-// channel through a component-alpha solid mask before the sprite is placed. Large
+// rectangles with an affine map into the target, composited in order, source-over,
+// with pixman's arithmetic. Scaled sprites go through pixman's bilinear paths, and
+// quarter turns and mirrors through its nearest one where every pixel lands on a
+// texel centre (the same bytes, cheaper). Sprites drawn 1:1 at whole pixels and
+// turned sprites, which pixman serves one call per sprite or only through its
+// general path, are drawn by loops of our own that give the same bytes. A non-white
+// tint multiplies each channel through a component-alpha solid mask into a copy
+// kept between draws while its texels stay the same. Large
 // targets are split into bands of rows drawn on worker threads; every band draws
 // every sprite in order, so the result is the same for any number of bands.
 
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <span>
 #include <thread>
@@ -61,8 +66,22 @@ class SpriteCompositor {
   void Parallel(int count, const std::function<void(int)>& job);
   void WorkerLoop();
 
+  // A tinted copy of a texel rectangle, with the texels it was made from.
+  struct TintKey {
+    const uint8_t* texels;
+    int stride, width, height;
+    uint16_t r, g, b, a;  // the premultiplied tint as the mask takes it
+    bool operator<(const TintKey& other) const;
+  };
+  struct TintCopy {
+    std::vector<uint8_t> source, tinted;
+    uint64_t lastUse = 0;
+  };
+  static constexpr uint64_t kTintKeep = 8;  // draws a copy outlives its last use
+
   int threads_;
-  std::vector<std::vector<uint8_t>> tinted_;
+  std::map<TintKey, TintCopy> tints_;
+  uint64_t drawCalls_ = 0;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;

@@ -145,6 +145,125 @@ TEST(CpuRendererTest, BandsOnThreadsDrawTheSamePixelsAsOneThread) {
   EXPECT_TRUE(single == banded);
 }
 
+// Every kind of draw the renderer tells apart (plain, quarter turns, flips, whole and
+// fractional scales, free rotations, whole and half pixel places, tints shared by
+// several sprites), drawn again unchanged and again after edits, must give the
+// very same bytes as the goldens: what is kept between frames never shows.
+TEST(CpuRendererTest, EveryKindOfDrawKeepsItsBytesAcrossFramesAndEdits) {
+  RenderScene scene(160, 120, {0.2f, 0.25f, 0.3f, 1});
+  // 12x10, not square, so a turn the wrong way shows; edges half transparent.
+  auto* texture = scene.Texture(12, 10, [](int x, int y) {
+    const bool edge = x == 0 || y == 0 || x == 11 || y == 9;
+    return Color{x / 11.0f, y / 9.0f, (x * y) % 3 / 2.0f, edge ? 0.5f : 1.0f};
+  });
+  auto* centred = scene.engine.Adopt(std::make_unique<Sprite>("centred", texture, Rect{0, 0, 12, 10}, Vector2{0.5f, 0.5f}));
+  struct Case {
+    float angle, sx, sy;
+    bool flipX, flipY, centre;
+    Color tint;
+  };
+  const Color white = Color::white(), rose{1, 0.5f, 0.5f, 1}, glass{0.3f, 0.6f, 0.9f, 0.6f};
+  const Case cases[] = {
+      {0, 1, 1, false, false, false, white},   {90, 1, 1, false, false, false, white},
+      {180, 1, 1, false, false, false, white}, {270, 1, 1, false, false, false, white},
+      {-90, 1, 1, false, false, false, rose},  {0, 1, 1, true, false, false, white},
+      {0, 1, 1, false, true, false, glass},    {90, 1, 1, true, true, false, white},
+      {0, -1, 1, false, false, false, white},  {0, 2, 2, false, false, false, white},
+      {0, 2, 3, false, false, false, rose},    {90, 2, 1, false, false, false, white},
+      {0, 0.5f, 0.5f, false, false, false, white}, {0, 1.5f, 1, false, false, false, glass},
+      {30, 1, 1, false, false, false, white},  {45, 1.5f, 1.5f, false, false, false, rose},
+      {0, 1, 1, false, false, true, white},    {90, 1, 1, false, false, true, glass},
+      {0, 1, 1, false, false, false, {1, 1, 1, 0.5f}}, {180, 1, 1, false, false, false, rose},
+  };
+  std::vector<SpriteRenderer*> placed;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    for (const float shift : {0.0f, 0.5f}) {
+      const float x = 8 + static_cast<float>(i % 5) * 30 + shift, y = 10 + static_cast<float>(i / 5) * 26 + shift * 3;
+      auto* r = scene.Place("c" + std::to_string(i), texture, x, y);
+      if (c.centre) r->setSprite(centred);
+      r->transform()->setEulerAngles({0, 0, c.angle});
+      r->transform()->setLocalScale({c.sx, c.sy, 1});
+      r->setFlipX(c.flipX);
+      r->setFlipY(c.flipY);
+      r->setColor(c.tint);
+      placed.push_back(r);
+    }
+  }
+  const ImageRGBA8 first = scene.Render();
+  ExpectMatchesGolden(first, "kinds", 0);
+  EXPECT_TRUE(scene.Render() == first) << "an unchanged scene draws the same";
+
+  placed[8]->setColor({0.2f, 1, 0.2f, 1});                      // a tint changes
+  placed[0]->setColor(rose);                                    // a white sprite takes a tint others share
+  texture->image().SetPixel(5, 5, {1, 0, 0, 1});                // a texel changes under tinted copies
+  placed[2]->transform()->setPosition(placed[3]->transform()->position());  // a turned sprite moves
+  placed[30]->transform()->setLocalScale({1, 1, 1});            // a scaled one goes back to 1:1
+  ExpectMatchesGolden(scene.Render(), "kinds_edited", 0);
+}
+
+// Sprites deep in a tree of turned, scaled and moved parents land where their world
+// transforms put them, byte for byte, also after a parent in the middle moves.
+TEST(CpuRendererTest, NestedSpritesFollowEveryParent) {
+  RenderScene scene(96, 72, {0.1f, 0.1f, 0.15f, 1});
+  auto* texture = Quadrants(scene);
+  auto* root = scene.Place("root", texture, 20, 20);
+  root->transform()->setEulerAngles({0, 0, 15});
+  root->transform()->setLocalScale({1.5f, 1.5f, 1});
+  Transform* parent = root->transform();
+  std::vector<SpriteRenderer*> chain{root};
+  for (int depth = 1; depth < 5; ++depth) {
+    auto* child = scene.Place("child" + std::to_string(depth), texture, 0, 0);
+    child->transform()->SetParent(parent, false);
+    child->transform()->setLocalPosition({0.08f, 0.05f * static_cast<float>(depth), 0});
+    child->transform()->setLocalEulerAngles({0, 0, depth % 2 ? 20.0f : -35.0f});
+    child->transform()->setLocalScale({depth == 2 ? 1.25f : 1.0f, depth == 3 ? 0.75f : 1.0f, 1});
+    chain.push_back(child);
+    parent = child->transform();
+  }
+  ExpectMatchesGolden(scene.Render(), "nested", 0);
+  chain[2]->transform()->setLocalPosition({-0.1f, 0.02f, 0});
+  ExpectMatchesGolden(scene.Render(), "nested_moved", 0);
+}
+
+// A sprite cut from the middle of an atlas draws the same bytes as the same texels
+// in a texture of their own, whether placed 1:1, turned, scaled or tinted.
+TEST(CpuRendererTest, AtlasSpritesDrawLikeTheirOwnTextures) {
+  auto pattern = [](int x, int y) {
+    return Color{static_cast<float>(x % 7) / 6.0f, static_cast<float>(y % 5) / 4.0f, 0.5f, (x + y) % 4 == 0 ? 0.4f : 1.0f};
+  };
+  auto draw = [&](bool fromAtlas) {
+    RenderScene scene(64, 48, {0.3f, 0.2f, 0.1f, 1});
+    Texture2D* texture;
+    Sprite* sprite;
+    if (fromAtlas) {
+      // The 9x7 rectangle at (5, 3) of a 20x12 atlas; the texels around it differ.
+      texture = scene.Texture(20, 12, [&](int x, int y) {
+        return x >= 5 && x < 14 && y >= 3 && y < 10 ? pattern(x - 5, y - 3) : Color{1, 0, 1, 1};
+      });
+      sprite = scene.engine.Adopt(std::make_unique<Sprite>("cut", texture, Rect{5, 3, 9, 7}, Vector2{0, 0}));
+    } else {
+      texture = scene.Texture(9, 7, pattern);
+      sprite = scene.engine.Adopt(std::make_unique<Sprite>("own", texture, Rect{0, 0, 9, 7}, Vector2{0, 0}));
+    }
+    const struct {
+      float x, y, angle, scale;
+      Color tint;
+    } places[] = {{3, 3, 0, 1, Color::white()}, {20, 4, 33, 1, Color::white()}, {40, 5, 0, 1.7f, Color::white()},
+                  {4, 25, 0, 1, {0.5f, 1, 0.25f, 0.8f}}, {24, 26, -60, 1.3f, {1, 0.6f, 0.6f, 1}},
+                  {45, 30, 90, 1, Color::white()}};
+    for (const auto& p : places) {
+      auto* r = scene.Place("s", texture, p.x, p.y);
+      r->setSprite(sprite);
+      r->transform()->setEulerAngles({0, 0, p.angle});
+      r->transform()->setLocalScale({p.scale, p.scale, 1});
+      r->setColor(p.tint);
+    }
+    return scene.Render();
+  };
+  EXPECT_TRUE(draw(true) == draw(false));
+}
+
 TEST(CpuRendererTest, CaptureOfAScreenCameraIsOpaqueAndScreenSized) {
   Engine engine;
   Screen::SetResolution(20, 10);

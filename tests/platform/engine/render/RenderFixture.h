@@ -73,10 +73,10 @@ struct RenderScene {
 };
 
 // Compares with tests/.../golden/<name>.png within a small per-channel tolerance (the
-// bilinear paths may round differently on other machines). TESSARO_UPDATE_GOLDENS=1
+// bilinear paths may round differently on other machines; 0 asks for the same bytes). TESSARO_UPDATE_GOLDENS=1
 // rewrites the golden instead; a mismatch leaves the actual image beside the test
 // binary for a look.
-inline void ExpectMatchesGolden(const ImageRGBA8& actual, const std::string& name) {
+inline void ExpectMatchesGolden(const ImageRGBA8& actual, const std::string& name, int tolerance = 2) {
   const std::filesystem::path golden = std::filesystem::path(TESSARO_TEST_DATA_DIR) / "render" / "golden" / (name + ".png");
   const auto png = EncodePng(actual);
   if (const char* update = std::getenv("TESSARO_UPDATE_GOLDENS"); update && std::string(update) == "1") {
@@ -95,7 +95,7 @@ inline void ExpectMatchesGolden(const ImageRGBA8& actual, const std::string& nam
     const int diff = std::abs(int(actual.pixels[i]) - int(expected->pixels[i]));
     if (diff > worst) worst = diff, at = static_cast<int>(i / 4);
   }
-  if (worst > 2) {
+  if (worst > tolerance) {
     std::ofstream(name + ".actual.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     ADD_FAILURE() << name << ": off by " << worst << " at pixel (" << at % actual.width << ", " << at / actual.width
