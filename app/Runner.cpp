@@ -24,6 +24,7 @@
 #include "platform/gui/Registration.h"
 #include "resources/Registration.h"
 #include "services/Registration.h"
+#include "world/Registration.h"
 #include "services/SDKManager.h"
 
 namespace app {
@@ -82,6 +83,7 @@ void RegisterLibraries() {
   Tessaro::RegisterNet();
   Tessaro::RegisterResources();
   Tessaro::RegisterServices();
+  world::RegisterWorld();
 }
 
 int Run(const RunArguments& args) {
