@@ -57,6 +57,10 @@ int CameraForSea::getintPos(float value) {
 void CameraForSea::SetShipDir() {
   // A path from the map before does not lead anywhere on this one.
   movePathList.clear();
+  ParkShip();
+}
+
+void CameraForSea::ParkShip() {
   if (!seaMapObj || !seaMapObj->player) return;
   engine::Vector3 p = seaMapObj->player->transform()->position();
   _targetPosition = {p.x, p.y};
@@ -201,7 +205,8 @@ void CameraForSea::Update() {
 
 void CameraForSea::Start() {
   cameraTransform = sceneObject();
-  SetShipDir();
+  // A tap may come before the first frame; its path stays.
+  ParkShip();
   if (seaMapObj && showMark) CreateObstacle();
 }
 

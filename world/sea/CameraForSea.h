@@ -68,6 +68,7 @@ class CameraForSea final : public engine::CloneableComponent<CameraForSea> {
   void Deserialize(const nlohmann::json& fields, const engine::AssetResolver& assets) override;
 
  private:
+  void ParkShip();
   void FollowShip(engine::Vector3 ship);
   void WaypointStep(engine::Vector3 ship);
   std::vector<engine::Ref<engine::Collider2D>> scanned_;  // wall colliders switched off by a scan
