@@ -9,6 +9,7 @@
 
 #include "core/SeaEventTarget.h"
 #include "platform/engine/core/Log.h"
+#include "platform/engine/core/SceneTree.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/effects/FogOfWar.h"
 #include "platform/engine/physics/Collider2D.h"
@@ -17,6 +18,7 @@
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/TextField.h"
 #include "tests/platform/gui/GuiFixture.h"
+#include "world/Registration.h"
 #include "world/sea/CameraForSea.h"
 #include "world/sea/SeaMapObj.h"
 #include "world/sea/SeaNpcObj.h"
@@ -389,6 +391,58 @@ TEST_F(SeaMapTest, TheGestureComesAndGoesWithTheCamera) {
   EXPECT_EQ(listed(), 1);
   sea->setEnabled(false);
   EXPECT_EQ(listed(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SeaTemplates, ComponentsAreBuiltByNameAndFindTheirObjects) {
+  engine::Engine engine;
+  world::RegisterWorldComponents();
+  nlohmann::json ship = {{"name", "ship"},
+                         {"components", {{{"type", "ShipDir"}, {"shipEffect", nlohmann::json::array()}}}},
+                         {"children", nlohmann::json::array()}};
+  for (int i = 0; i < 8; ++i) {
+    ship["components"][0]["shipEffect"].push_back("d" + std::to_string(i));
+    ship["children"].push_back({{"name", "d" + std::to_string(i)}});
+  }
+  nlohmann::json description = {
+      {"name", "seaMap"},
+      {"components",
+       {{{"type", "SeaMapObj"}, {"mapWidth", 12}, {"mapHeight", 7}, {"player", "ship"}, {"npc", "npc"},
+         {"randomEvent", "events"}}}},
+      {"children",
+       {ship,
+        {{"name", "npc"},
+         {"children",
+          {{{"name", "isle"},
+            {"components", {{{"type", "SeaNpcObj"}, {"npcId", "isle9"}, {"notOpenState", "closed"}, {"hasOpenState", "open"}}}},
+            {"children", {{{"name", "closed"}}, {{"name", "open"}}}}}}}},
+        {{"name", "events"}}}}};
+  auto made = engine::BuildSceneTree(description, engine::NoAssets());
+  auto* root = engine.Instantiate(*made);
+  auto* map = root->GetComponent<SeaMapObj>();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->mapWidth, 12);
+  EXPECT_EQ(map->mapHeight, 7);
+  ASSERT_TRUE(map->player);
+  EXPECT_EQ(map->player->root(), root) << "the clone's own ship, not the template's";
+  ASSERT_TRUE(map->npc && map->randomEvent);
+
+  map->SetShipDir(0, 0, 0, -1);
+  auto* dir = map->player->GetComponent<ShipDir>();
+  ASSERT_EQ(dir->shipEffect.size(), 8u);
+  EXPECT_TRUE(dir->shipEffect[6]->activeSelf());
+  EXPECT_FALSE(dir->shipEffect[0]->activeSelf());
+
+  auto* npc = map->npc->children()[0]->GetComponent<SeaNpcObj>();
+  ASSERT_NE(npc, nullptr);
+  EXPECT_EQ(npc->GetNpcId(), "isle9");
+  npc->setNpcOpen(false);
+  ASSERT_TRUE(npc->notOpenState && npc->hasOpenState);
+  EXPECT_EQ(npc->notOpenState->root(), root);
+  EXPECT_FALSE(npc->hasOpenState->activeSelf());
 }
 
 }  // namespace
