@@ -362,7 +362,7 @@ TEST_F(SeaMapTest, WallsBecomeObstaclesOnEverySeaMap) {
   auto* next = MakeMap(6, 6);
   Attach(next);
   EXPECT_EQ(next->obstacle().size(), expected.size()) << next->Dump();
-  engine.Tick(0.02f);  // the first frame scans again: the same cells
+  engine.Tick(0.02f);  // the first frame leaves the scanned map as it is
   EXPECT_EQ(next->obstacle().size(), expected.size());
 }
 

@@ -84,14 +84,23 @@ void CameraForSea::CreateObstacle() {
   scanned_.clear();
   const int w = map.mapWidth, h = map.mapHeight;
 
+  // A shape's box is taken once: cells well away from it cannot touch the shape, so
+  // the scan skips them (walls do not move while it runs).
+  auto near = [](const engine::Bounds2D& b, int x, int y, float margin) {
+    return x + margin >= b.min.x && x - margin <= b.max.x && y + margin >= b.min.y && y - margin <= b.max.y;
+  };
   std::vector<engine::PolygonCollider2D*> polygons;
+  std::vector<engine::Bounds2D> polygonBounds;
   for (auto* polygon : walls->GetComponentsInChildren<engine::PolygonCollider2D>())
-    if (polygon->enabled()) polygons.push_back(polygon);
+    if (polygon->enabled()) {
+      polygons.push_back(polygon);
+      polygonBounds.push_back(polygon->bounds());
+    }
   if (!polygons.empty()) {
     for (int x = -w; x <= w; ++x)
       for (int y = -h; y <= h; ++y)
-        for (auto* polygon : polygons)
-          if (isObstacle(x, y, *polygon)) {
+        for (size_t i = 0; i < polygons.size(); ++i)
+          if (near(polygonBounds[i], x, y, 0.5f) && isObstacle(x, y, *polygons[i])) {
             map.AddObstacle(x, y);
             break;
           }
@@ -100,18 +109,24 @@ void CameraForSea::CreateObstacle() {
   // Boxes are tested at the cell point (edges count) and switched off only after
   // the whole scan, so a wide box blocks every cell it covers.
   std::vector<engine::BoxCollider2D*> boxes;
+  std::vector<engine::Bounds2D> boxBounds;
   for (auto* box : walls->GetComponentsInChildren<engine::BoxCollider2D>())
-    if (box->enabled()) boxes.push_back(box);
+    if (box->enabled()) {
+      boxes.push_back(box);
+      boxBounds.push_back(box->bounds());
+    }
   if (!boxes.empty()) {
     for (int x = -w; x <= w; ++x)
       for (int y = -h; y <= h; ++y)
-        for (auto* box : boxes)
-          if (box->OverlapPoint({static_cast<float>(x), static_cast<float>(y)})) {
+        for (size_t i = 0; i < boxes.size(); ++i)
+          if (near(boxBounds[i], x, y, 0.01f) &&
+              boxes[i]->OverlapPoint({static_cast<float>(x), static_cast<float>(y)})) {
             map.AddObstacle(x, y);
             break;
           }
   }
 
+  scannedFor_ = seaMapObj;
   for (auto* polygon : polygons) {
     polygon->setEnabled(false);
     scanned_.emplace_back(polygon);
@@ -207,7 +222,8 @@ void CameraForSea::Start() {
   cameraTransform = sceneObject();
   // A tap may come before the first frame; its path stays.
   ParkShip();
-  if (seaMapObj && showMark) CreateObstacle();
+  // A map the sea switch has scanned already is not scanned again.
+  if (seaMapObj && showMark && !(scannedFor_ == seaMapObj)) CreateObstacle();
 }
 
 void CameraForSea::SetupGesture() {

@@ -72,6 +72,7 @@ class CameraForSea final : public engine::CloneableComponent<CameraForSea> {
   void FollowShip(engine::Vector3 ship);
   void WaypointStep(engine::Vector3 ship);
   std::vector<engine::Ref<engine::Collider2D>> scanned_;  // wall colliders switched off by a scan
+  engine::Ref<SeaMapObj> scannedFor_;  // the map the last scan filled
   std::string wallsPath_;
 };
 
