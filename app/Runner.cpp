@@ -24,8 +24,8 @@
 #include "platform/gui/Registration.h"
 #include "resources/Registration.h"
 #include "services/Registration.h"
-#include "world/Registration.h"
 #include "services/SDKManager.h"
+#include "world/Registration.h"
 
 namespace app {
 namespace {
@@ -83,7 +83,7 @@ void RegisterLibraries() {
   Tessaro::RegisterNet();
   Tessaro::RegisterResources();
   Tessaro::RegisterServices();
-  world::RegisterWorld();
+  Tessaro::RegisterWorld();
 }
 
 int Run(const RunArguments& args) {

@@ -18,9 +18,11 @@
 #include <lua.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -256,13 +258,17 @@ void BM_PacketsIntoLua(benchmark::State& state) {
   engine::Log::SetStderrEnabled(false);
   Stream s = MakeStream(static_cast<std::size_t>(state.range(0)), false);
   double framing = 0, client = 0, hostRate = 0, hostC = 0;
+  // BENCH_NET_SIDE=framing|lua_client|host_c_handler|host runs that side alone,
+  // to profile it.
+  const char* only = std::getenv("BENCH_NET_SIDE");
+  auto runs = [only](std::string_view side) { return !only || side == only; };
   for (auto _ : state) {
-    framing = FramingRate(s);
-    client = LuaClientRate(s);
-    hostC = HostWithoutLuaRate(s);
-    hostRate = HostRate(s);
+    if (runs("framing")) framing = FramingRate(s);
+    if (runs("lua_client")) client = LuaClientRate(s);
+    if (runs("host_c_handler")) hostC = HostWithoutLuaRate(s);
+    if (runs("host")) hostRate = HostRate(s);
   }
-  if (hostRate == 0 || client == 0 || framing == 0) state.SkipWithError("a side did not run");
+  if (!only && (hostRate == 0 || client == 0 || framing == 0)) state.SkipWithError("a side did not run");
   state.counters["host_Mpps"] = hostRate / 1e6;
   state.counters["lua_client_Mpps"] = client / 1e6;
   state.counters["framing_Mpps"] = framing / 1e6;

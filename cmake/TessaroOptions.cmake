@@ -7,6 +7,11 @@ endif()
 
 if(TESSARO_SANITIZE)
   add_compile_options(-fsanitize=${TESSARO_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  # The sanitizers' instrumentation makes gcc 12 see "maybe uninitialized" state inside
+  # the standard library (std::regex, std::function); the sanitizers check the real thing.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   add_link_options(-fsanitize=${TESSARO_SANITIZE})
 endif()
 

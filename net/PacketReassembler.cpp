@@ -13,6 +13,9 @@ namespace {
 
 // Standard blocks kept for reuse; enough for a consumer a few reads behind.
 constexpr std::size_t kPoolMax = 8;
+// A block is started over, or left for a warmer one, only when no more than
+// this is still to be cut from it (a frame's tail): moving it is cheap.
+constexpr std::size_t kMaxCarried = 64 * 1024;
 
 std::uint32_t Be32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -30,17 +33,35 @@ std::size_t DeliveredLength(std::span<const std::uint8_t> payload) {
 PacketReassembler::PacketReassembler(std::size_t maxBodyLength, std::size_t readSize)
     : maxBodyLength_(std::min<std::size_t>(maxBodyLength, 0x7FFFFFFF)), readSize_(std::max<std::size_t>(readSize, 1)) {}
 
+bool PacketReassembler::Released(const Block& block) const {
+  // Only the pool (and block_, when it is this one) holds it: every packet cut
+  // from it has been let go. The fence pairs with the releasing thread's
+  // decrement before the block is written again.
+  bool pooled = std::find(pool_.begin(), pool_.end(), block) != pool_.end();
+  long holders = (pooled ? 1 : 0) + (block == block_ ? 1 : 0);
+  if (block.use_count() != holders) return false;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return true;
+}
+
+PacketReassembler::Block PacketReassembler::TakeReleased() {
+  // The pool is kept in order of use, latest last: the latest block let go is
+  // the one most likely still in the cache, so reads keep landing in the same
+  // few blocks instead of sweeping through all of them.
+  for (std::size_t k = pool_.size(); k-- > 0;) {
+    if (pool_[k] == block_ || !Released(pool_[k])) continue;
+    Block b = std::move(pool_[k]);
+    pool_.erase(pool_.begin() + static_cast<std::ptrdiff_t>(k));
+    pool_.push_back(b);
+    return b;
+  }
+  return nullptr;
+}
+
 PacketReassembler::Block PacketReassembler::TakeBlock(std::size_t minCapacity, std::size_t& capacity) {
   if (minCapacity <= readSize_) {
     capacity = readSize_;
-    for (const Block& b : pool_) {
-      // Only the pool holds it: every packet cut from it has been released. The
-      // fence pairs with the releasing thread's decrement before we overwrite it.
-      if (b != block_ && b.use_count() == 1) {
-        std::atomic_thread_fence(std::memory_order_acquire);
-        return b;
-      }
-    }
+    if (Block b = TakeReleased()) return b;
     Block fresh(new std::uint8_t[readSize_]);
     if (pool_.size() < kPoolMax) pool_.push_back(fresh);
     return fresh;
@@ -51,9 +72,13 @@ PacketReassembler::Block PacketReassembler::TakeBlock(std::size_t minCapacity, s
 }
 
 void PacketReassembler::Rotate(std::size_t minCapacity) {
-  std::size_t carried = end_ - begin_;
   std::size_t capacity = 0;
-  Block next = TakeBlock(std::max(minCapacity, carried + 1), capacity);
+  Block next = TakeBlock(std::max(minCapacity, end_ - begin_ + 1), capacity);
+  Switch(std::move(next), capacity);
+}
+
+void PacketReassembler::Switch(Block next, std::size_t capacity) {
+  std::size_t carried = end_ - begin_;
   if (carried) std::memcpy(next.get(), block_.get() + begin_, carried);
   block_ = std::move(next);
   capacity_ = capacity;
@@ -62,16 +87,23 @@ void PacketReassembler::Rotate(std::size_t minCapacity) {
 }
 
 std::span<std::uint8_t> PacketReassembler::WritableSpace() {
-  if (block_ && begin_ == end_) {
-    // Everything cut; when no packet holds the block any more, start it over.
-    bool pooled = std::find(pool_.begin(), pool_.end(), block_) != pool_.end();
-    if (block_.use_count() == (pooled ? 2 : 1)) {
-      std::atomic_thread_fence(std::memory_order_acquire);
-      begin_ = end_ = 0;
+  std::size_t need = pendingTotal_ ? pendingTotal_ : kReceiveHeaderSize;
+  if (block_ && end_ - begin_ <= kMaxCarried) {
+    if (Released(block_)) {
+      // No packet holds the block any more: start it over, where it is warm.
+      if (begin_ != 0) {
+        std::memmove(block_.get(), block_.get() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+      }
+    } else if (end_ != 0 && capacity_ == readSize_ && need <= readSize_) {
+      // The packets of the last read are still being delivered. Rather than
+      // reading on into the cold rest of this block, read into the start of
+      // one let go since, when there is one.
+      if (Block b = TakeReleased()) Switch(std::move(b), readSize_);
     }
   }
   // Keep each packet contiguous in one block, and reads reasonably large.
-  std::size_t need = pendingTotal_ ? pendingTotal_ : kReceiveHeaderSize;
   std::size_t have = end_ - begin_;
   std::size_t missing = need > have ? need - have : 1;
   std::size_t minRoom = std::max<std::size_t>(readSize_ / 8, 1);

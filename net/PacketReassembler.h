@@ -80,7 +80,13 @@ class PacketReassembler {
   template <typename Plain, typename Inflated>
   std::optional<ReassemblyError> Cut(std::size_t n, Plain&& plain, Inflated&& inflated);
   void Rotate(std::size_t minCapacity);
+  // Makes `next` the block read into, carrying over what is not cut yet.
+  void Switch(Block next, std::size_t capacity);
   Block TakeBlock(std::size_t minCapacity, std::size_t& capacity);
+  // Whether no packet holds `block` any more.
+  bool Released(const Block& block) const;
+  // The pooled block let go most recently, or null.
+  Block TakeReleased();
 
   std::size_t maxBodyLength_;
   std::size_t readSize_;

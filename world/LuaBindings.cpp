@@ -9,8 +9,13 @@
 #include "world/sea/SeaNpcObj.h"
 #include "world/sea/ShipDir.h"
 
-namespace world {
+namespace Tessaro {
 namespace {
+
+using world::CameraForSea;
+using world::SeaMapObj;
+using world::SeaNpcObj;
+using world::ShipDir;
 
 void BindSea(lua::State& state) {
   lua::Class<SeaMapObj, engine::Component>(state, "SeaMapObj")
@@ -51,8 +56,12 @@ void BindSea(lua::State& state) {
 
 }  // namespace
 
-void BindWorld(lua::State& state) { BindSea(state); }
+void BindWorld(lua::State& state) {
+  // The animation and effect components drive themselves from the engine's
+  // callbacks; the sea map's classes are the ones scripts reach.
+  BindSea(state);
+}
 
 void RegisterWorldLuaBindings() { lua::BindingList::Instance().Add("world", &BindWorld); }
 
-}  // namespace world
+}  // namespace Tessaro

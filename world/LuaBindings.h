@@ -1,14 +1,14 @@
 #pragma once
-// The world's script-facing API: the sea map, its ship, its NPCs and its camera.
+// The world library's script-facing API.
 
 namespace lua {
 class State;
 }
 
-namespace world {
+namespace Tessaro {
 
 void BindWorld(lua::State& state);
-// Adds BindWorld to the binding list as "world".
+// Adds BindWorld to the binding list as "world" (after the framework's entry).
 void RegisterWorldLuaBindings();
 
-}  // namespace world
+}  // namespace Tessaro

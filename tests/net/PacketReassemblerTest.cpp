@@ -197,3 +197,70 @@ TEST(PacketReassembler, ReleasedBlocksAreReused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PacketReassembler, ReadsGoToTheBlockLetGoRatherThanOnIntoAHeldOne) {
+  PacketReassembler r(net::kDefaultMaxBodyLength, 4096);
+  std::string packet = EncodePacket({1, 1, std::string(1000, 'x')});
+  std::vector<Packet> first, second;
+  for (int i = 0; i < 4; ++i) ASSERT_FALSE(r.Feed(Span(packet), first));  // fills the first block
+  ASSERT_FALSE(r.Feed(Span(packet), second));                             // starts a second one
+  const std::uint8_t* firstBlock = first[0].payload.data();
+  ASSERT_GE(std::abs(second[0].payload.data() - firstBlock), 4096);
+  first.clear();  // the first block is let go; the second is still held
+  std::vector<Packet> third;
+  ASSERT_FALSE(r.Feed(Span(packet), third));
+  EXPECT_EQ(third[0].payload.data(), firstBlock);
+  EXPECT_EQ(second[0].payload.view(), std::string(1000, 'x'));
+}
+
+TEST(PacketReassembler, PacketsHeldAndLetGoInAnyOrderKeepTheirBytes) {
+  // Blocks are started over and swapped while some packets are still held: no
+  // held payload may be written over. Small blocks, bodies of every size up to
+  // above a block, cuts anywhere.
+  PacketReassembler r(net::kDefaultMaxBodyLength, 256);
+  std::string stream;
+  std::vector<std::string> bodies;
+  for (int i = 0; i < 3000; ++i) {
+    std::string body(static_cast<std::size_t>((i * 37) % 400 + 1), static_cast<char>('a' + i % 26));
+    body.back() = static_cast<char>('A' + i % 26);
+    bodies.push_back(body);
+    stream += EncodePacket({static_cast<std::int16_t>(i), i, body});
+  }
+  std::vector<Packet> held;
+  std::size_t seen = 0, checked = 0;
+  unsigned x = 12345;
+  for (std::size_t at = 0; at < stream.size();) {
+    x = x * 1103515245 + 12345;
+    std::size_t n = std::min<std::size_t>(stream.size() - at, 1 + (x >> 16) % 700);
+    std::vector<Packet> out;
+    ASSERT_FALSE(r.Feed(Span(std::string_view(stream).substr(at, n)), out));
+    at += n;
+    for (auto& p : out) {
+      ASSERT_EQ(p.netCall, static_cast<int>(seen));
+      ++seen;
+      held.push_back(std::move(p));
+    }
+    // Let go of about half of what is held, checking each packet as it goes.
+    std::vector<Packet> kept;
+    for (auto& p : held) {
+      x = x * 1103515245 + 12345;
+      if ((x >> 16) % 2) {
+        kept.push_back(std::move(p));
+        continue;
+      }
+      ASSERT_EQ(p.payload.view(), bodies[static_cast<std::size_t>(p.netCall)]) << "packet " << p.netCall;
+      ++checked;
+    }
+    held = std::move(kept);
+  }
+  for (const auto& p : held) {
+    ASSERT_EQ(p.payload.view(), bodies[static_cast<std::size_t>(p.netCall)]) << "packet " << p.netCall;
+    ++checked;
+  }
+  EXPECT_EQ(seen, bodies.size());
+  EXPECT_EQ(checked, bodies.size());
+}
+
+}  // namespace

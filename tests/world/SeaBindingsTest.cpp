@@ -15,7 +15,7 @@ TEST(SeaBindings, ScriptsDriveTheSeaMap) {
   engine::Engine engine;
   lua::State state;
   lua::BindEngine(state);
-  world::BindWorld(state);
+  Tessaro::BindWorld(state);
   auto* root = engine.CreateSceneObject("seaMap");
   auto* map = root->AddComponent<world::SeaMapObj>();
   map->mapWidth = 10;

@@ -399,7 +399,7 @@ namespace {
 
 TEST(SeaTemplates, ComponentsAreBuiltByNameAndFindTheirObjects) {
   engine::Engine engine;
-  world::RegisterWorldComponents();
+  Tessaro::RegisterWorldComponents();
   nlohmann::json ship = {{"name", "ship"},
                          {"components", {{{"type", "ShipDir"}, {"shipEffect", nlohmann::json::array()}}}},
                          {"children", nlohmann::json::array()}};

@@ -17,7 +17,11 @@ std::atomic<uint64_t> nextPartId{1};
 }  // namespace
 
 PartFile::PartFile(fs::path target) : target_(std::move(target)), temp_(target_) {
-  temp_ += "." + std::to_string(nextPartId++) + ".part";
+  // Appended piece by piece: gcc 12 at -O3 mistakes one chained concatenation for an
+  // overlapping copy (-Wrestrict).
+  temp_ += ".";
+  temp_ += std::to_string(nextPartId++);
+  temp_ += ".part";
 }
 
 PartFile::~PartFile() {
