@@ -331,6 +331,12 @@ TEST_F(SeaMapTest, SeaSwitchMidVoyageEndsThePath) {
   EXPECT_TRUE(sea->movePathList.empty());
   Sail(2);
   EXPECT_EQ(Ship(), (Vector3{-5, 5, 0})) << "no old path sailed on the new map";
+
+  engine.Destroy(next->sceneObject());  // the map goes; the camera lets go of it
+  EXPECT_FALSE(sea->seaMapObj);
+  sea->tapGesture->Inject({engine::GestureRecognizerState::Ended, {}, {}, {}});
+  Sail(0.2f);
+  EXPECT_TRUE(sea->movePathList.empty());
 }
 
 TEST_F(SeaMapTest, WallsBecomeObstaclesOnEverySeaMap) {
