@@ -1,13 +1,65 @@
 #include "world/LuaBindings.h"
 
+#include <string>
+
 #include "platform/lua/BindingList.h"
 #include "platform/lua/Class.h"
+#include "world/sea/CameraForSea.h"
+#include "world/sea/SeaMapObj.h"
+#include "world/sea/SeaNpcObj.h"
+#include "world/sea/ShipDir.h"
 
 namespace Tessaro {
+namespace {
 
-void BindWorld(lua::State&) {
-  // The animation and effect components that templates carry drive themselves from
-  // the engine's callbacks; scripts call none of their members.
+using world::CameraForSea;
+using world::SeaMapObj;
+using world::SeaNpcObj;
+using world::ShipDir;
+
+void BindSea(lua::State& state) {
+  lua::Class<SeaMapObj, engine::Component>(state, "SeaMapObj")
+      .Property("player", [](const SeaMapObj& m) { return m.player.get(); })
+      .Property("npc", [](const SeaMapObj& m) { return m.npc.get(); })
+      .Property("randomEvent", [](const SeaMapObj& m) { return m.randomEvent.get(); })
+      .Field("mapWidth", &SeaMapObj::mapWidth)
+      .Field("mapHeight", &SeaMapObj::mapHeight)
+      .Method("AddStopMovePos",
+              [](SeaMapObj& m, int x, int y, std::string npcId) { return m.AddStopMovePos(x, y, std::move(npcId)); })
+      .Method("RemoveStopMovePos", [](SeaMapObj& m, std::string npcId) { return m.RemoveStopMovePos(npcId); })
+      .Method("CheckPos", &SeaMapObj::CheckPos)
+      .Method("AddObstacle", &SeaMapObj::AddObstacle)
+      .Method("CleareObstacle", &SeaMapObj::CleareObstacle)
+      .Method("SetShipDir", &SeaMapObj::SetShipDir)
+      .Method("ShowRandomEvent", &SeaMapObj::ShowRandomEvent);
+
+  lua::Class<ShipDir, engine::Component>(state, "ShipDir")
+      .Method("SetShipDir", &ShipDir::SetShipDir)
+      .Method("SetShipEffect", &ShipDir::SetShipEffect);
+
+  lua::Class<SeaNpcObj, engine::Component>(state, "SeaNpcObj")
+      .Method("setNpcOpen", &SeaNpcObj::setNpcOpen)
+      .Method("SetNpcId", [](SeaNpcObj& n, std::string id) { n.SetNpcId(std::move(id)); })
+      .Method("GetNpcId", [](const SeaNpcObj& n) { return n.GetNpcId(); })
+      .Method("hasOpne", &SeaNpcObj::hasOpne)
+      .Method("SetNpcName", [](SeaNpcObj& n, std::string name) { n.SetNpcName(name); })
+      .Method("CheckPos", &SeaNpcObj::CheckPos);
+
+  lua::Class<CameraForSea, engine::Component>(state, "CameraForSea")
+      .Property("seaMapObj", [](const CameraForSea& c) { return c.seaMapObj.get(); })
+      .Field("movementSpeed", &CameraForSea::movementSpeed)
+      .Field("showMark", &CameraForSea::showMark)
+      .Method("SetShipDir", [](CameraForSea& c) { c.SetShipDir(); })
+      .Method("CreateObstacle", &CameraForSea::CreateObstacle)
+      .Static("getintPos", &CameraForSea::getintPos);
+}
+
+}  // namespace
+
+void BindWorld(lua::State& state) {
+  // The animation and effect components drive themselves from the engine's
+  // callbacks; the sea map's classes are the ones scripts reach.
+  BindSea(state);
 }
 
 void RegisterWorldLuaBindings() { lua::BindingList::Instance().Add("world", &BindWorld); }

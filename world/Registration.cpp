@@ -10,6 +10,11 @@
 #include "world/effects/EffectScale.h"
 #include "world/effects/EffectSortingObject.h"
 #include "world/effects/Fireworks.h"
+#include "world/LuaBindings.h"
+#include "world/sea/CameraForSea.h"
+#include "world/sea/SeaMapObj.h"
+#include "world/sea/SeaNpcObj.h"
+#include "world/sea/ShipDir.h"
 
 namespace Tessaro {
 
@@ -26,13 +31,15 @@ void RegisterWorldComponents() {
   registry.Register<EffectSortingObject>("EffectSortingObject");
   registry.Register<Fireworks>("Fireworks");
   registry.Register<FireworksManager>("FireworksManager");
+  registry.Register<world::SeaMapObj>("SeaMapObj");
+  registry.Register<world::ShipDir>("ShipDir");
+  registry.Register<world::SeaNpcObj>("SeaNpcObj");
+  registry.Register<world::CameraForSea>("CameraForSea");
 }
 
 void RegisterWorld() {
   RegisterWorldComponents();
-  // No world class has script-facing members yet, and every entry on the binding
-  // list costs a frame of the state's build: RegisterWorldLuaBindings joins here
-  // with the first of them.
+  RegisterWorldLuaBindings();
 }
 
 }  // namespace Tessaro
