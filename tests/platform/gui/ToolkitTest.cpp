@@ -53,7 +53,7 @@ TEST_F(GuiTest, APanelIsBuiltFromItsDescription) {
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->text(), "Harbour");
   EXPECT_EQ(title->width(), 70) << "auto size: 7 characters of the fixed 10 px";
-  EXPECT_EQ(title->height(), 24);
+  EXPECT_EQ(title->height(), 14) << "one line of the fixed metrics";
 
   auto* button = dynamic_cast<Button*>(panel->GetChild("n0"));
   ASSERT_NE(button, nullptr);
@@ -62,6 +62,42 @@ TEST_F(GuiTest, APanelIsBuiltFromItsDescription) {
   EXPECT_EQ(button->x(), 150);
   EXPECT_EQ(button->width(), 100);
   EXPECT_EQ(button->parent(), panel);
+}
+
+// Text fields lay out through the text layout: they wrap at their width unless they
+// size themselves or are single-line, and a new width wraps again.
+TEST_F(GuiTest, TextFieldsWrapAtTheirWidth) {
+  TextField field;
+  field.SetSize(45, 100);
+  field.setAutoSize(AutoSizeType::Height);
+  field.setText("ab cd efgh");
+  ASSERT_EQ(field.layout().lines.size(), 3u);
+  EXPECT_EQ(field.layout().LineText(1), "cd ");
+  EXPECT_EQ(field.layout().LineText(2), "efgh");
+  EXPECT_EQ(field.height(), 42) << "auto height: three lines of 14";
+  EXPECT_EQ(field.textWidth(), 40);
+
+  field.SetSize(200, field.height());
+  EXPECT_EQ(field.layout().lines.size(), 1u) << "a wider field wraps again";
+  EXPECT_EQ(field.height(), 14);
+
+  field.SetSize(45, 14);
+  field.singleLine = true;
+  field.setText("ab cd\nefgh");
+  EXPECT_EQ(field.layout().lines.size(), 1u) << "a single line neither wraps nor breaks";
+  EXPECT_EQ(field.textWidth(), 100);
+
+  RichTextField rich;
+  rich.setAutoSize(AutoSizeType::Both);
+  rich.setText("<b>ab</b><br/><img src='ui://none' width='30' height='20'/>x");
+  ASSERT_EQ(rich.layout().lines.size(), 2u);
+  EXPECT_EQ(rich.layout().LineText(1), "\uFFFCx");
+  EXPECT_EQ(rich.width(), 40);
+  EXPECT_EQ(rich.height(), 37) << "14, then the image on the baseline and 3 below it";
+
+  field.singleLine = false;
+  field.setText("");
+  EXPECT_EQ(field.textHeight(), 0) << "no text takes no room";
 }
 
 TEST_F(GuiTest, TheFactoryMakesRegisteredClassesAndConstructsThemOnceAfterTheBase) {
