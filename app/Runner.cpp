@@ -23,6 +23,7 @@
 #include "platform/engine/input/InputScript.h"
 #include "platform/gui/Registration.h"
 #include "resources/Registration.h"
+#include "ui/package/LuaBindings.h"
 #include "services/Registration.h"
 #include "services/SDKManager.h"
 
@@ -81,6 +82,7 @@ void RegisterLibraries() {
   ConnectUiText();
   Tessaro::RegisterNet();
   Tessaro::RegisterResources();
+  Tessaro::RegisterUi();
   Tessaro::RegisterServices();
 }
 
