@@ -3,12 +3,24 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/gui/Stage.h"
+#include "platform/gui/Window.h"
 #include "platform/gui/text/FontRegistry.h"
 
 namespace gui {
 
 namespace {
+
+AlignType Swapped(AlignType a) {
+  return a == AlignType::Left ? AlignType::Right : a == AlignType::Right ? AlignType::Left : a;
+}
+
+bool RootIsRtl() {
+  Stage* stage = Stage::TryGet();
+  return stage && stage->root().isRtl;
+}
 
 engine::Color ParseColor(std::string_view hex, engine::Color fallback) {
   if (hex.size() != 7 || hex[0] != '#') return fallback;
@@ -30,7 +42,38 @@ void TextField::setText(std::string text) {
 
 void TextField::setTextFormat(TextFormat format) {
   format_ = std::move(format);
+  ApplyRtlAlignment();
   Relayout();
+}
+
+AlignType TextField::shownAlign() const { return alignSwapped_ ? Swapped(format_.align) : format_.align; }
+
+void TextField::setAlign(AlignType align) {
+  format_.align = align;
+  ApplyRtlAlignment();
+}
+
+void TextField::ApplyRtlAlignment() { alignSwapped_ = RootIsRtl() && isSupportArb_; }
+
+void TextField::UpdateRTL() {
+  if (destroyed()) return;
+  DisplayNode& node = displayObject();
+  const engine::Vector3 src = displayObjectSrcPos();
+  if (RootIsRtl() && isSupportArb_) {
+    node.scale.x = -std::fabs(node.scale.x);
+    node.position.x = src.x + width() - (pivotAsAnchor() ? width() * pivotX() : 0);
+  } else if (node.scale.x < 0) {
+    node.scale.x = std::fabs(node.scale.x);
+    node.position.x = src.x;
+  }
+}
+
+void TextField::ResetLayout() {
+  if (isSupportArb_ || destroyed()) return;
+  DisplayNode& node = displayObject();
+  node.scale.x = std::fabs(node.scale.x);
+  node.position.x = displayObjectSrcPos().x;
+  ApplyRtlAlignment();
 }
 
 void TextField::setAutoSize(AutoSizeType autoSize) {

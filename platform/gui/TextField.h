@@ -45,12 +45,32 @@ class TextField : public UIObject {
 
   void SetupFromXML(const pugi::xml_node& element) override;
 
- protected:
-  void Relayout();
+  // Right to left: while the root is right-to-left, a label that supports it is
+  // mirrored back (its node's x scale negative, moved right by its width) so its
+  // text reads the right way in the mirrored UI, and the alignment scripts set is
+  // kept swapped left<->right. A label that does not support it shows unmirrored
+  // with the alignment as set. Swaps are tracked per label, so repeating a call
+  // never swaps twice.
+  bool isSupportArb() const { return isSupportArb_; }
+  void setSupportArb(bool support) { isSupportArb_ = support; }
+  // The alignment as the script set it (also textFormat().align), and as shown.
+  AlignType align() const { return format_.align; }
+  AlignType shownAlign() const;
+  void setAlign(AlignType align);
+  void UpdateRTL();
+  // For a label that does not support right to left: unmirrored, alignment as set.
+  void ResetLayout();
+  // Brings the shown alignment in line with the root and the label's support.
+  void ApplyRtlAlignment();
+
   // The elements the text lays out as; plain text is one run.
   virtual std::vector<RichElement> Elements() const;
+
+ protected:
+  void Relayout();
   TextStyle Style() const;
   void HandleSizeChanged() override;
+  void HandleLayoutApplied() override { UpdateRTL(); }
 
  private:
   std::string text_;
@@ -59,6 +79,8 @@ class TextField : public UIObject {
   float textWidth_ = 0, textHeight_ = 0;
   TextLayoutResult layout_;
   bool sizing_ = false;
+  bool isSupportArb_ = true;
+  bool alignSwapped_ = false;
 };
 
 // An emoji the text shows as a picture: the item URL and the size it takes.
@@ -74,8 +96,6 @@ class RichTextField : public TextField {
  public:
   std::string_view className() const override { return "RichTextField"; }
   std::shared_ptr<EmojiTable> emojies;
-
- protected:
   std::vector<RichElement> Elements() const override;
 };
 

@@ -100,6 +100,61 @@ TEST_F(GuiTest, TextFieldsWrapAtTheirWidth) {
   EXPECT_EQ(field.textHeight(), 0) << "no text takes no room";
 }
 
+// Right to left: labels mirror themselves back in a mirrored root, with the
+// alignment shown swapped; a window that does not follow shows unmirrored, and its
+// labels go back and forth at once. Repeated calls never swap twice.
+TEST_F(GuiTest, LabelsMirrorBackInARightToLeftRoot) {
+  engine.application().info().screenWidth = 1200;
+  engine.application().info().screenHeight = 600;
+  Root& root = Root::inst();
+  auto* window = static_cast<Window*>(root.AddChild(Stage::inst().Keep(std::make_unique<Window>())));
+  auto* pane = static_cast<UIComponent*>(window->AddChild(Stage::inst().Keep(std::make_unique<UIComponent>())));
+  auto* label = static_cast<TextField*>(pane->AddChild(Stage::inst().Keep(std::make_unique<TextField>())));
+  ASSERT_NE(label, nullptr);
+  label->SetXY(100, 10);
+  label->SetSize(50, 20);
+  label->setAlign(AlignType::Left);
+  const DisplayNode& node = label->displayObject();
+  EXPECT_EQ(node.scale.x, 1);
+
+  root.SetRTL(true);
+  label->UpdateRTL();
+  EXPECT_EQ(node.scale.x, -1);
+  EXPECT_EQ(node.position.x, 150) << "moved right by its width";
+  label->SetXY(120, 10);
+  EXPECT_EQ(node.position.x, 170) << "a new place is mirrored back again";
+  label->setAlign(AlignType::Left);
+  EXPECT_EQ(label->align(), AlignType::Left);
+  EXPECT_EQ(label->shownAlign(), AlignType::Right);
+  label->ResetLayout();
+  EXPECT_EQ(node.scale.x, -1) << "no effect on a label that supports right to left";
+
+  window->UpdateSupport(false);
+  EXPECT_EQ(window->displayObject().scale.x, -1);
+  EXPECT_EQ(window->displayObject().position.x, root.width() * 2) << "root width x screen width / screen height";
+  EXPECT_FALSE(label->isSupportArb());
+  EXPECT_EQ(node.scale.x, 1);
+  EXPECT_EQ(node.position.x, 120);
+  EXPECT_EQ(label->shownAlign(), AlignType::Left);
+  label->ResetLayout();
+  label->ResetLayout();
+  EXPECT_EQ(label->shownAlign(), AlignType::Left) << "resets never swap twice";
+
+  window->UpdateSupport(true);
+  EXPECT_EQ(window->displayObject().scale.x, 1);
+  EXPECT_EQ(window->displayObject().position.x, 0);
+  EXPECT_EQ(node.scale.x, -1) << "mirrored back at once";
+  EXPECT_EQ(node.position.x, 170);
+  EXPECT_EQ(label->shownAlign(), AlignType::Right);
+
+  root.SetRTL(false);
+  label->UpdateRTL();
+  label->ApplyRtlAlignment();
+  EXPECT_EQ(node.scale.x, 1);
+  EXPECT_EQ(node.position.x, 120);
+  EXPECT_EQ(label->shownAlign(), AlignType::Left);
+}
+
 TEST_F(GuiTest, TheFactoryMakesRegisteredClassesAndConstructsThemOnceAfterTheBase) {
   engine::ComponentRegistry::Instance().RegisterObject<CardList>("Tessaro.CardList");
   AddMain();
