@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/ContentRoot.h"
@@ -15,6 +16,7 @@
 #include "framework/Registration.h"
 #include "net/Registration.h"
 #include "platform/gui/text/FontRegistry.h"
+#include "platform/gui/text/FreeTypeFont.h"
 #include "platform/gui/text/LuaBindings.h"
 #include "platform/gui/text/TextWrapRules.h"
 #include "platform/engine/core/Engine.h"
@@ -23,6 +25,7 @@
 #include "platform/engine/input/InputScript.h"
 #include "platform/gui/Registration.h"
 #include "resources/Registration.h"
+#include "ui/package/LuaBindings.h"
 #include "services/Registration.h"
 #include "services/SDKManager.h"
 #include "world/Registration.h"
@@ -70,6 +73,12 @@ void ConnectUiText() {
         true;
   });
   gui::FontRegistry::SetDefaultLanguageSource(&Tessaro::AppConst::GetDefaultLanguage);
+  // Text wraps by the widths of the font screenshots draw it with.
+  try {
+    gui::FontRegistry::SetDefaultMetrics(std::make_shared<gui::FreeTypeFont>(gui::FreeTypeFont::DefaultFile()));
+  } catch (const std::exception& e) {
+    engine::Log::Warningf("tessaro: UI text keeps fixed advances: {}", e.what());
+  }
 }
 
 }  // namespace
@@ -82,6 +91,7 @@ void RegisterLibraries() {
   ConnectUiText();
   Tessaro::RegisterNet();
   Tessaro::RegisterResources();
+  Tessaro::RegisterUi();
   Tessaro::RegisterServices();
   Tessaro::RegisterWorld();
 }

@@ -6,13 +6,32 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "platform/engine/assets/ImageCodec.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/CpuRenderer.h"
+#include "platform/gui/text/FreeTypeFont.h"
+#include "platform/gui/text/StageRenderer.h"
 
 namespace app {
+namespace {
+
+// The font the UI's text is drawn with; none (logged once) when it cannot be read.
+const gui::FreeTypeFont* UiFont() {
+  static const std::unique_ptr<gui::FreeTypeFont> font = []() -> std::unique_ptr<gui::FreeTypeFont> {
+    try {
+      return std::make_unique<gui::FreeTypeFont>(gui::FreeTypeFont::DefaultFile());
+    } catch (const std::exception& e) {
+      engine::Log::Warningf("tessaro: screenshots show no UI text: {}", e.what());
+      return nullptr;
+    }
+  }();
+  return font.get();
+}
+
+}  // namespace
 
 void Screenshots::AfterFrame() {
   ++frames_;
@@ -36,7 +55,9 @@ bool Screenshots::Write(const std::string& file) {
     engine::Log::Errorf("tessaro: no main camera to take the screenshot {} from", file);
     return false;
   }
-  const auto png = engine::EncodePng(engine::CpuRenderer::Capture(*camera));
+  engine::ImageRGBA8 shot = engine::CpuRenderer::Capture(*camera);
+  gui::StageRenderer::DrawStage(shot, UiFont());  // the UI over the scene
+  const auto png = engine::EncodePng(shot);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (out) out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   if (!out || png.empty()) {

@@ -119,7 +119,18 @@ void BindObjects(lua::State& state) {
                   auto f = t.textFormat();
                   f.font = std::move(font);
                   t.setTextFormat(f);
-                });
+                })
+      .Property("isSupportArb", &TextField::isSupportArb, &TextField::setSupportArb)
+      // "left", "center" or "right", as the script set it.
+      .Property("align",
+                [](const TextField& t) {
+                  return std::string(t.align() == AlignType::Left ? "left" : t.align() == AlignType::Right ? "right" : "center");
+                },
+                [](TextField& t, std::string a) {
+                  t.setAlign(a == "right" ? AlignType::Right : a == "center" ? AlignType::Center : AlignType::Left);
+                })
+      .Method("UpdateRTL", &TextField::UpdateRTL)
+      .Method("ResetLayout", &TextField::ResetLayout);
   Class<RichTextField, TextField>(state, "UI.RichTextField");
   Class<TextInput, TextField>(state, "UI.TextInput")
       .Property("maxLength", [](const TextInput& t) { return t.maxLength; }, [](TextInput& t, int n) { t.maxLength = n; })
@@ -148,10 +159,14 @@ void BindObjects(lua::State& state) {
                 [](Window& w, UIComponent* pane) { w.setContentPane(pane); })
       .Property("isShowing", &Window::isShowing)
       .Method("Show", &Window::Show)
-      .Method("Hide", &Window::Hide);
+      .Method("Hide", &Window::Hide)
+      .Property("isRtl", &Window::isRtl)
+      .Method("UpdateSupport", &Window::UpdateSupport);
 
   Class<Root, UIComponent>(state, "UI.Root")
       .StaticProperty("inst", []() -> engine::Object* { return &Root::inst(); })
+      .Method("SetRTL", &Root::SetRTL)
+      .Method("GetRTL", &Root::GetRTL)
       .Method("ShowWindow", &Root::ShowWindow)
       .Method("HideWindow", &Root::HideWindow)
       .Method("ShowPopup", [](Root& r, UIObject* popup, std::optional<UIObject*> target) {

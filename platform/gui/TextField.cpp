@@ -3,12 +3,24 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 
-#include "platform/gui/TextMetrics.h"
+#include "platform/gui/Stage.h"
+#include "platform/gui/Window.h"
+#include "platform/gui/text/FontRegistry.h"
 
 namespace gui {
 
 namespace {
+
+AlignType Swapped(AlignType a) {
+  return a == AlignType::Left ? AlignType::Right : a == AlignType::Right ? AlignType::Left : a;
+}
+
+bool RootIsRtl() {
+  Stage* stage = Stage::TryGet();
+  return stage && stage->root().isRtl;
+}
 
 engine::Color ParseColor(std::string_view hex, engine::Color fallback) {
   if (hex.size() != 7 || hex[0] != '#') return fallback;
@@ -30,7 +42,38 @@ void TextField::setText(std::string text) {
 
 void TextField::setTextFormat(TextFormat format) {
   format_ = std::move(format);
+  ApplyRtlAlignment();
   Relayout();
+}
+
+AlignType TextField::shownAlign() const { return alignSwapped_ ? Swapped(format_.align) : format_.align; }
+
+void TextField::setAlign(AlignType align) {
+  format_.align = align;
+  ApplyRtlAlignment();
+}
+
+void TextField::ApplyRtlAlignment() { alignSwapped_ = RootIsRtl() && isSupportArb_; }
+
+void TextField::UpdateRTL() {
+  if (destroyed()) return;
+  DisplayNode& node = displayObject();
+  const engine::Vector3 src = displayObjectSrcPos();
+  if (RootIsRtl() && isSupportArb_) {
+    node.scale.x = -std::fabs(node.scale.x);
+    node.position.x = src.x + width() - (pivotAsAnchor() ? width() * pivotX() : 0);
+  } else if (node.scale.x < 0) {
+    node.scale.x = std::fabs(node.scale.x);
+    node.position.x = src.x;
+  }
+}
+
+void TextField::ResetLayout() {
+  if (isSupportArb_ || destroyed()) return;
+  DisplayNode& node = displayObject();
+  node.scale.x = std::fabs(node.scale.x);
+  node.position.x = displayObjectSrcPos().x;
+  ApplyRtlAlignment();
 }
 
 void TextField::setAutoSize(AutoSizeType autoSize) {
@@ -38,23 +81,52 @@ void TextField::setAutoSize(AutoSizeType autoSize) {
   Relayout();
 }
 
+TextStyle TextField::Style() const {
+  TextStyle style;
+  style.size = static_cast<float>(format_.size);
+  style.color = format_.color;
+  return style;
+}
+
+std::vector<RichElement> TextField::Elements() const {
+  std::string text = text_;
+  if (singleLine) std::replace(text.begin(), text.end(), '\n', ' ');
+  return {RichElement{RichElement::Kind::Text, std::move(text), Style(), {}, 0, 0}};
+}
+
+std::vector<RichElement> RichTextField::Elements() const {
+  std::vector<RichElement> elements = ReadRichText(text(), Style());
+  if (singleLine)
+    std::erase_if(elements, [](const RichElement& e) { return e.kind == RichElement::Kind::LineBreak; });
+  for (RichElement& e : elements)
+    if (singleLine && e.kind == RichElement::Kind::Text) std::replace(e.text.begin(), e.text.end(), '\n', ' ');
+  return elements;
+}
+
 void TextField::Relayout() {
-  const TextMetrics& metrics = TextMetrics::Current();
-  float line = 0, widest = 0;
-  int lines = text_.empty() ? 0 : 1;
-  for (char32_t cp : DecodeUtf8(text_)) {
-    if (cp == U'\n' && !singleLine) {
-      widest = std::max(widest, line);
-      line = 0;
-      ++lines;
-      continue;
-    }
-    line += metrics.Advance(cp, format_.font, format_.size);
+  if (sizing_) return;
+  if (text_.empty()) {
+    layout_ = {};
+  } else {
+    // The face keeps its metrics alive while the layout runs.
+    const std::shared_ptr<const FontFace> face = FontRegistry::GetFont(format_.font);
+    LayoutOptions options;
+    options.metrics = face->metrics.get();
+    options.wrapWidth = singleLine || autoSize_ == AutoSizeType::Both ? 0 : width();
+    const std::vector<RichElement> elements = Elements();
+    layout_ = LayoutText(elements, options);
   }
-  textWidth_ = std::max(widest, line);
-  textHeight_ = static_cast<float>(lines) * metrics.LineHeight(format_.font, format_.size);
+  textWidth_ = layout_.width;
+  textHeight_ = layout_.height;
+  sizing_ = true;
   if (autoSize_ == AutoSizeType::Both) SetSize(textWidth_, textHeight_);
   else if (autoSize_ == AutoSizeType::Height) SetSize(width(), textHeight_);
+  sizing_ = false;
+}
+
+void TextField::HandleSizeChanged() {
+  // A new width wraps the text again; sizes the field gave itself do not.
+  if (!sizing_ && autoSize_ != AutoSizeType::Both) Relayout();
 }
 
 void TextField::SetupFromXML(const pugi::xml_node& e) {

@@ -1,13 +1,17 @@
 #pragma once
-// Text fields: a text with a format, measured through the current text metrics.
-// Lines break at '\n' only; wrapping, markup and emoji come with the text layout.
-// With auto size, the field takes the size of its text.
+// Text fields: a text with a format, laid out with the metrics of the font the
+// format names (FontRegistry; fixed 10 px advances unless a real font was
+// registered). Lines break at '\n' and, unless the field is single-line or sizes
+// itself to its text, wrap at the field's width. With auto size, the field takes
+// the size of its text. A rich text field's text is read as rich text (runs and
+// inline images).
 
 #include <map>
 #include <memory>
 #include <string>
 
 #include "platform/gui/UIObject.h"
+#include "platform/gui/text/TextLayout.h"
 
 namespace gui {
 
@@ -36,17 +40,47 @@ class TextField : public UIObject {
   // The size of the text as laid out.
   float textWidth() const { return textWidth_; }
   float textHeight() const { return textHeight_; }
+  // The lines as last laid out.
+  const TextLayoutResult& layout() const { return layout_; }
 
   void SetupFromXML(const pugi::xml_node& element) override;
 
+  // Right to left: while the root is right-to-left, a label that supports it is
+  // mirrored back (its node's x scale negative, moved right by its width) so its
+  // text reads the right way in the mirrored UI, and the alignment scripts set is
+  // kept swapped left<->right. A label that does not support it shows unmirrored
+  // with the alignment as set. Swaps are tracked per label, so repeating a call
+  // never swaps twice.
+  bool isSupportArb() const { return isSupportArb_; }
+  void setSupportArb(bool support) { isSupportArb_ = support; }
+  // The alignment as the script set it (also textFormat().align), and as shown.
+  AlignType align() const { return format_.align; }
+  AlignType shownAlign() const;
+  void setAlign(AlignType align);
+  void UpdateRTL();
+  // For a label that does not support right to left: unmirrored, alignment as set.
+  void ResetLayout();
+  // Brings the shown alignment in line with the root and the label's support.
+  void ApplyRtlAlignment();
+
+  // The elements the text lays out as; plain text is one run.
+  virtual std::vector<RichElement> Elements() const;
+
  protected:
   void Relayout();
+  TextStyle Style() const;
+  void HandleSizeChanged() override;
+  void HandleLayoutApplied() override { UpdateRTL(); }
 
  private:
   std::string text_;
   TextFormat format_;
   AutoSizeType autoSize_ = AutoSizeType::None;
   float textWidth_ = 0, textHeight_ = 0;
+  TextLayoutResult layout_;
+  bool sizing_ = false;
+  bool isSupportArb_ = true;
+  bool alignSwapped_ = false;
 };
 
 // An emoji the text shows as a picture: the item URL and the size it takes.
@@ -62,6 +96,7 @@ class RichTextField : public TextField {
  public:
   std::string_view className() const override { return "RichTextField"; }
   std::shared_ptr<EmojiTable> emojies;
+  std::vector<RichElement> Elements() const override;
 };
 
 // A text field the player types into; code points of its emoji table show as pictures.

@@ -54,6 +54,8 @@ void UIObject::ApplyToNode() {
   n.rotation.z = rotation_;
   n.visible = visible_;
   n.touchable = touchable_;
+  srcPos_ = n.position;
+  HandleLayoutApplied();
 }
 
 void UIObject::SetXY(float x, float y) {

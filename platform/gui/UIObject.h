@@ -67,6 +67,8 @@ class UIObject : public engine::Object {
   UIComponent* parent() const { return parent_; }
   void RemoveFromParent();
   DisplayNode& displayObject() const { return *node_; }
+  // The position last given to the display node, before any right-to-left mirroring.
+  engine::Vector3 displayObjectSrcPos() const { return srcPos_; }
   bool onStage() const { return node_->onStage(); }
 
   // The item the object was made from, or none.
@@ -99,6 +101,8 @@ class UIObject : public engine::Object {
  protected:
   explicit UIObject(std::unique_ptr<DisplayNode> node);
   virtual void HandleSizeChanged() {}
+  // After the position, scale or size went to the display node.
+  virtual void HandleLayoutApplied() {}
   void ApplyToNode();
 
  private:
@@ -113,6 +117,7 @@ class UIObject : public engine::Object {
   bool pivotAsAnchor_ = false;
   float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
   bool visible_ = true, touchable_ = true;
+  engine::Vector3 srcPos_;
 };
 
 // "a,b" attribute pairs of the descriptions; none when the text is not two numbers.

@@ -3,7 +3,12 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Screen.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/TextField.h"
 
@@ -22,6 +27,49 @@ void Window::setContentPane(UIComponent* pane) {
 void Window::Show() { Root::inst().ShowWindow(this); }
 void Window::Hide() { Root::inst().HideWindow(this); }
 bool Window::isShowing() const { return parent() == &Root::inst(); }
+
+namespace {
+
+// Depth first through nested components.
+void ForEachLabel(UIComponent& component, const std::function<void(TextField&)>& visit) {
+  for (int i = 0; i < component.numChildren(); ++i) {
+    UIObject* child = component.GetChildAt(i);
+    if (auto* label = dynamic_cast<TextField*>(child)) visit(*label);
+    else if (auto* nested = dynamic_cast<UIComponent*>(child)) ForEachLabel(*nested, visit);
+  }
+}
+
+}  // namespace
+
+void Window::UpdateSupport(bool isRtl) {
+  isRtl_ = isRtl;
+  if (destroyed()) return;
+  DisplayNode& node = displayObject();
+  Stage* stage = Stage::TryGet();
+  if (stage && stage->root().isRtl && !isRtl_) {
+    node.scale.x = -std::fabs(node.scale.x);
+    node.position.x = stage->root().width() * static_cast<float>(engine::Screen::width()) /
+                      static_cast<float>(engine::Screen::height());
+  } else {
+    node.scale.x = std::fabs(node.scale.x);
+    node.position = {};
+  }
+  ForEachLabel(*this, [&](TextField& label) {
+    label.setSupportArb(isRtl_);
+    label.ResetLayout();
+    // A label that supports it again is mirrored back at once.
+    label.UpdateRTL();
+    label.ApplyRtlAlignment();
+  });
+}
+
+void Root::SetRTL(bool rtl) {
+  isRtl = rtl;
+  // The stage camera turned about the vertical axis mirrors the whole UI.
+  if (Stage* stage = Stage::TryGet())
+    if (engine::Camera* camera = stage->camera())
+      camera->transform()->setLocalEulerAngles({0, rtl ? 180.0f : 0.0f, 0});
+}
 
 Root& Root::inst() { return Stage::inst().root(); }
 

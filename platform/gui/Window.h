@@ -25,8 +25,16 @@ class Window : public UIComponent {
   void Hide();
   bool isShowing() const;
 
+  // Whether the window follows the root's right-to-left mirroring. A window that
+  // does not shows unmirrored while the root is right-to-left (its node turned back
+  // and moved by root width × screen width / screen height); either way every label
+  // under it takes the window's choice and is re-mirrored at once.
+  bool isRtl() const { return isRtl_; }
+  void UpdateSupport(bool isRtl);
+
  private:
   engine::Ref<UIComponent> contentPane_;
+  bool isRtl_ = false;
 };
 
 enum class PopupDirection { Auto, Down, Up };
@@ -36,6 +44,10 @@ class Root final : public UIComponent {
   std::string_view className() const override { return "Root"; }
   // The stage's root (made with the stage).
   static Root& inst();
+  // Right to left: the UI is shown mirrored; labels mirror themselves back.
+  bool isRtl = false;
+  void SetRTL(bool rtl);
+  bool GetRTL() const { return isRtl; }
 
   void ShowWindow(Window* window);
   void HideWindow(Window* window);

@@ -86,6 +86,26 @@ TEST_F(GuiLuaTest, AScriptBuildsAPanelOnTheStage) {
   EXPECT_TRUE((*check)[3].AsBool());
   EXPECT_NEAR((*check)[4].AsNumber(), 0.8, 1e-6);
 
+  // Right to left from a script: the title mirrors back, its alignment shows swapped.
+  auto rtl = state.DoString(R"(
+    local title = UI.Root.inst:GetChildAt(0):GetChild("title")
+    title.align = "left"
+    UI.Root.inst:SetRTL(true)
+    title:UpdateRTL()
+    title.align = "left"
+    return UI.Root.inst:GetRTL(), title.align, title.isSupportArb
+  )", "=rtl");
+  ASSERT_EQ(rtl.size(), 3u);
+  EXPECT_TRUE(rtl[0].AsBool());
+  EXPECT_EQ(rtl[1].AsString(), "left") << "scripts read the alignment they set";
+  EXPECT_TRUE(rtl[2].AsBool());
+  auto* title = dynamic_cast<TextField*>(panel->GetChild("title"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->shownAlign(), AlignType::Right);
+  EXPECT_LT(title->displayObject().scale.x, 0);
+  EXPECT_EQ(title->displayObject().position.x, title->x() + title->width());
+  root.SetRTL(false);
+
   // Disposed from C++: the script's handle turns into a clear error, not a crash.
   panel->Dispose();
   EXPECT_THROW(state.DoString("return UI.Root.inst:GetChildAt(0) == nil and button_gone()", "=x"), std::exception);

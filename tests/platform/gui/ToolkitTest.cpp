@@ -53,7 +53,7 @@ TEST_F(GuiTest, APanelIsBuiltFromItsDescription) {
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->text(), "Harbour");
   EXPECT_EQ(title->width(), 70) << "auto size: 7 characters of the fixed 10 px";
-  EXPECT_EQ(title->height(), 24);
+  EXPECT_EQ(title->height(), 14) << "one line of the fixed metrics";
 
   auto* button = dynamic_cast<Button*>(panel->GetChild("n0"));
   ASSERT_NE(button, nullptr);
@@ -62,6 +62,97 @@ TEST_F(GuiTest, APanelIsBuiltFromItsDescription) {
   EXPECT_EQ(button->x(), 150);
   EXPECT_EQ(button->width(), 100);
   EXPECT_EQ(button->parent(), panel);
+}
+
+// Text fields lay out through the text layout: they wrap at their width unless they
+// size themselves or are single-line, and a new width wraps again.
+TEST_F(GuiTest, TextFieldsWrapAtTheirWidth) {
+  TextField field;
+  field.SetSize(45, 100);
+  field.setAutoSize(AutoSizeType::Height);
+  field.setText("ab cd efgh");
+  ASSERT_EQ(field.layout().lines.size(), 3u);
+  EXPECT_EQ(field.layout().LineText(1), "cd ");
+  EXPECT_EQ(field.layout().LineText(2), "efgh");
+  EXPECT_EQ(field.height(), 42) << "auto height: three lines of 14";
+  EXPECT_EQ(field.textWidth(), 40);
+
+  field.SetSize(200, field.height());
+  EXPECT_EQ(field.layout().lines.size(), 1u) << "a wider field wraps again";
+  EXPECT_EQ(field.height(), 14);
+
+  field.SetSize(45, 14);
+  field.singleLine = true;
+  field.setText("ab cd\nefgh");
+  EXPECT_EQ(field.layout().lines.size(), 1u) << "a single line neither wraps nor breaks";
+  EXPECT_EQ(field.textWidth(), 100);
+
+  RichTextField rich;
+  rich.setAutoSize(AutoSizeType::Both);
+  rich.setText("<b>ab</b><br/><img src='ui://none' width='30' height='20'/>x");
+  ASSERT_EQ(rich.layout().lines.size(), 2u);
+  EXPECT_EQ(rich.layout().LineText(1), "\uFFFCx");
+  EXPECT_EQ(rich.width(), 40);
+  EXPECT_EQ(rich.height(), 37) << "14, then the image on the baseline and 3 below it";
+
+  field.singleLine = false;
+  field.setText("");
+  EXPECT_EQ(field.textHeight(), 0) << "no text takes no room";
+}
+
+// Right to left: labels mirror themselves back in a mirrored root, with the
+// alignment shown swapped; a window that does not follow shows unmirrored, and its
+// labels go back and forth at once. Repeated calls never swap twice.
+TEST_F(GuiTest, LabelsMirrorBackInARightToLeftRoot) {
+  engine.application().info().screenWidth = 1200;
+  engine.application().info().screenHeight = 600;
+  Root& root = Root::inst();
+  auto* window = static_cast<Window*>(root.AddChild(Stage::inst().Keep(std::make_unique<Window>())));
+  auto* pane = static_cast<UIComponent*>(window->AddChild(Stage::inst().Keep(std::make_unique<UIComponent>())));
+  auto* label = static_cast<TextField*>(pane->AddChild(Stage::inst().Keep(std::make_unique<TextField>())));
+  ASSERT_NE(label, nullptr);
+  label->SetXY(100, 10);
+  label->SetSize(50, 20);
+  label->setAlign(AlignType::Left);
+  const DisplayNode& node = label->displayObject();
+  EXPECT_EQ(node.scale.x, 1);
+
+  root.SetRTL(true);
+  label->UpdateRTL();
+  EXPECT_EQ(node.scale.x, -1);
+  EXPECT_EQ(node.position.x, 150) << "moved right by its width";
+  label->SetXY(120, 10);
+  EXPECT_EQ(node.position.x, 170) << "a new place is mirrored back again";
+  label->setAlign(AlignType::Left);
+  EXPECT_EQ(label->align(), AlignType::Left);
+  EXPECT_EQ(label->shownAlign(), AlignType::Right);
+  label->ResetLayout();
+  EXPECT_EQ(node.scale.x, -1) << "no effect on a label that supports right to left";
+
+  window->UpdateSupport(false);
+  EXPECT_EQ(window->displayObject().scale.x, -1);
+  EXPECT_EQ(window->displayObject().position.x, root.width() * 2) << "root width x screen width / screen height";
+  EXPECT_FALSE(label->isSupportArb());
+  EXPECT_EQ(node.scale.x, 1);
+  EXPECT_EQ(node.position.x, 120);
+  EXPECT_EQ(label->shownAlign(), AlignType::Left);
+  label->ResetLayout();
+  label->ResetLayout();
+  EXPECT_EQ(label->shownAlign(), AlignType::Left) << "resets never swap twice";
+
+  window->UpdateSupport(true);
+  EXPECT_EQ(window->displayObject().scale.x, 1);
+  EXPECT_EQ(window->displayObject().position.x, 0);
+  EXPECT_EQ(node.scale.x, -1) << "mirrored back at once";
+  EXPECT_EQ(node.position.x, 170);
+  EXPECT_EQ(label->shownAlign(), AlignType::Right);
+
+  root.SetRTL(false);
+  label->UpdateRTL();
+  label->ApplyRtlAlignment();
+  EXPECT_EQ(node.scale.x, 1);
+  EXPECT_EQ(node.position.x, 120);
+  EXPECT_EQ(label->shownAlign(), AlignType::Left);
 }
 
 TEST_F(GuiTest, TheFactoryMakesRegisteredClassesAndConstructsThemOnceAfterTheBase) {
