@@ -11,14 +11,18 @@
 #include "app/Screenshots.h"
 #include "core/AppConst.h"
 #include "core/ChannelTable.h"
+#include "core/RacingLinks.h"
 #include "framework/Registration.h"
+#include "framework/scripthost/LuaHelper.h"
 #include "net/Registration.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneTree.h"
 #include "platform/engine/input/InputScript.h"
 #include "platform/gui/Registration.h"
+#include "racing/Registration.h"
 #include "resources/Registration.h"
+#include "resources/ResourceManager.h"
 #include "services/Registration.h"
 #include "services/SDKManager.h"
 
@@ -67,6 +71,14 @@ void RegisterLibraries() {
   Tessaro::RegisterNet();
   Tessaro::RegisterResources();
   Tessaro::RegisterServices();
+  Tessaro::RegisterRacing();
+  // The racing track, cars and effects load their templates through the resource manager.
+  Tessaro::RacingLinks::SetPrefabLoader([](std::string_view uri, Tessaro::RacingLinks::PrefabCallback callback) {
+    if (auto* resources = Tessaro::LuaHelper::GetResManager())
+      resources->LoadPrefab(uri, std::move(callback));
+    else if (callback)
+      callback(nullptr);
+  });
 }
 
 int Run(const RunArguments& args) {
