@@ -71,8 +71,8 @@ void TrackMgr::FixedUpdate() {
   const float turn = static_cast<float>(tracks.size()) * H;
   if (turn <= 0) return;
   const float low = -1.5f * H;
-  // A hair above the top slot's first place, so a slot standing there stays.
-  const float high = (static_cast<float>(tracks.size()) - 0.5f) * H + 1e-4f * H;
+  // The top slot's first place, computed as the placement does, so a slot standing there stays.
+  const float high = H * 0.5f + static_cast<float>(tracks.size() - 1) * H;
   for (auto& ref : tracks) {
     engine::SceneObject* slot = ref.get();
     if (!slot) continue;
