@@ -1,6 +1,7 @@
 // The car's look-ahead, the rival's lane change, fire, contacts, effects and the
 // race event sender.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +25,19 @@ double Round7(double v) {
   return std::strtod(text, nullptr);
 }
 
+// a < b with both sides rounded to seven significant digits first. Rounding keeps
+// the order and moves a value by under one part in a million, so only near-equal
+// sides need the decimal form.
+bool LessAt7Digits(float a, float b) {
+  const double x = a, y = b;
+  if (std::fabs(x - y) > 1e-5 * std::max(std::fabs(x), std::fabs(y))) return x < y;
+  return Round7(x) < Round7(y);
+}
+
 template <typename F>
 void ForEachCar(engine::SceneObject& object, F& visit) {
   for (auto& c : object.components())
-    if (auto* car = dynamic_cast<CarMgr*>(c.get()); car && car->enabled() && !car->destroyed()) visit(*car);
+    if (auto* car = AsCar(c.get()); car && car->enabled() && !car->destroyed()) visit(*car);
   for (size_t i = 0; i < object.children().size(); ++i) {
     engine::SceneObject& child = *object.children()[i];
     if (child.activeSelf() && !child.destroyed()) ForEachCar(child, visit);
@@ -75,7 +85,7 @@ CarMgr* CarMgr::FrontSearch(engine::Vector3 pos, float width, float height, std:
     if (m.top() < pos.y || m.bottom() - pos.y > height) return;
     const float apart = std::fabs(m.cx - pos.x);
     const float reach = width * 0.5f + m.width * 0.5f + 0.05f;
-    if (!(Round7(apart) < Round7(reach))) return;
+    if (!LessAt7Digits(apart, reach)) return;
     if (found) found->push_back(&car);
     if (!nearest || m.bottom() < nearestBottom) {
       nearest = &car;

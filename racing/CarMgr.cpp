@@ -30,6 +30,10 @@ bool ParseFloat(std::string_view text, float& out) {
 
 }  // namespace
 
+CarMgr* AsCar(engine::Component* component) {
+  return component && component->className() == "CarMgr" ? static_cast<CarMgr*>(component) : nullptr;
+}
+
 bool CarMgr::IsTrackPlayer(const TrackMgr& track) const { return track.player() == this; }
 
 void CarMgr::ConfigCar(int baseIdArg, int carTypeArg, engine::Vector3 initPosArg, float maxSpeedArg,

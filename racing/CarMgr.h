@@ -26,6 +26,10 @@
 #include "racing/RacingEventType.h"
 
 class TrackMgr;
+class CarMgr;
+
+// The component as a car, or none (by class name: the walks over a race field are hot).
+CarMgr* AsCar(engine::Component* component);
 
 class CarMgr final : public engine::CloneableComponent<CarMgr> {
  public:

@@ -16,7 +16,7 @@ float FixedDt() { return engine::Engine::Get().time().fixedDeltaTime; }
 // Every active car in the subtree, in subtree order.
 void CollectCars(engine::SceneObject& object, std::vector<CarMgr*>& out) {
   for (auto& c : object.components())
-    if (auto* car = dynamic_cast<CarMgr*>(c.get()); car && car->enabled() && !car->destroyed()) out.push_back(car);
+    if (auto* car = AsCar(c.get()); car && car->enabled() && !car->destroyed()) out.push_back(car);
   for (size_t i = 0; i < object.children().size(); ++i) {
     engine::SceneObject& child = *object.children()[i];
     if (child.activeSelf() && !child.destroyed()) CollectCars(child, out);
