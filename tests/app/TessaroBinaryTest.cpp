@@ -161,7 +161,8 @@ TEST(TessaroBinaryTest, AnErrorEveryFrameIsPrintedOnceWithItsTracebackAndCount) 
     function Main() end
     local function step() error('broken frame') end
     function Update() step() end)");
-  auto r = RunTessaro("run --root '" + root.str() + "' --frames 30");
+  // The start takes a frame per library binding; 40 frames leave 20 or more failing updates.
+  auto r = RunTessaro("run --root '" + root.str() + "' --frames 40");
   EXPECT_EQ(r.exitCode, 0) << "the start went well\n" << r.output;
   const std::string error = "broken frame\n    stack traceback:\n";
   const size_t first = r.log.find(error);
