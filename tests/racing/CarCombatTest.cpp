@@ -237,6 +237,44 @@ TEST_F(CombatTest, RoadEdgesItemsAndTheFinish) {
   EXPECT_NEAR(X(player) - x, 0.02f, 1e-5);
 }
 
+TEST_F(CombatTest, ItemsArePickedUpAndTheTriggerHookCallsOutFirst) {
+  Car({.name = "player", .type = 0, .pos = {0, 1, 0}, .maxSpeed = 0});
+  CarMgr* item = Car({.name = "item", .type = 4, .pos = {3, 9, 0}, .trigger = true});
+  track->outfitSpeedY = 0;
+  track->outfitSpeedX = 0;
+  track->triggerEnterExFunc = true;
+  StartRace();
+  item->transform()->setPosition({0, 2.5f, 0});
+  Step();
+  EXPECT_EQ(TakeContactEvents(),
+            (std::vector<std::string>{"triggerEnterExFunc player BoxCollider2D@item 0", "daoju player item 0",
+                                      "triggerEnterExFunc item BoxCollider2D@player 0"}));
+}
+
+TEST_F(CombatTest, EffectsHangOnTheCarForTheirTime) {
+  CarMgr* car = Car({.name = "npc", .type = 2, .pos = {0, 5, 0}, .maxSpeed = 0});
+  loader.templates["fx"] = engine::SceneObject::CreateDetached("fx");
+  std::vector<engine::SceneObject*> made;
+  car->PlayEffect("fx", 0.1f, [&](engine::SceneObject* effect) { made.push_back(effect); });
+  car->PlayEffect("fx", 0, nullptr);
+  car->PlayEffect("missing", 1, [&](engine::SceneObject* effect) { made.push_back(effect); });
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->parent(), car->sceneObject());
+  EXPECT_EQ(made[0]->transform()->localPosition().y, 0);
+  EXPECT_EQ(car->sceneObject()->children().size(), 2u);
+  Step(4);
+  EXPECT_EQ(car->sceneObject()->children().size(), 2u);
+  Step(2);
+  EXPECT_EQ(car->sceneObject()->children().size(), 1u) << "the timed effect is gone, the other stays";
+
+  // An effect that arrives after its car is gone is not made.
+  loader.deferLoads = true;
+  car->PlayEffect("fx", 0, [&](engine::SceneObject* effect) { made.push_back(effect); });
+  engine.Destroy(car->sceneObject());
+  loader.Finish(0);
+  EXPECT_EQ(made.size(), 1u);
+}
+
 TEST_F(CombatTest, BoostingPlayerAndTheCollisionHookAtTheEdges) {
   track->LoadTrack("track");
   CarMgr* player = Car({.name = "player", .type = 0, .pos = {0, 1, 0}, .maxSpeed = 0});
