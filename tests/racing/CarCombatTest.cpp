@@ -323,8 +323,9 @@ TEST_F(CombatTest, ScriptsMayDestroyCarsInsideContactEvents) {
         if (auto* other = p1.AsObject<CarMgr>()) engine.Destroy(other->sceneObject());
     };
     OntoFront(npc, player);
+    engine::Ref<CarMgr> gone(npc);
     Step(3);
-    EXPECT_TRUE(npc->destroyed()) << static_cast<int>(kill);
+    EXPECT_FALSE(gone) << static_cast<int>(kill);
     npc = Car({.name = "npc", .type = 2, .pos = {0, 8, 0}, .maxSpeed = 0, .harm = 30});
     Step();
   }
@@ -333,9 +334,10 @@ TEST_F(CombatTest, ScriptsMayDestroyCarsInsideContactEvents) {
     if (type == static_cast<int>(RacingEventType::zhuangji)) engine.Destroy(car->sceneObject());
   };
   OntoFront(npc, player);
+  engine::Ref<CarMgr> playerRef(player), npcRef(npc);
   Step(3);
-  EXPECT_TRUE(player->destroyed());
-  EXPECT_FALSE(npc->destroyed());
+  EXPECT_FALSE(playerRef);
+  EXPECT_TRUE(npcRef);
 }
 
 TEST_F(CombatTest, WithoutADispatcherTheRaceAdvancesTheSame) {

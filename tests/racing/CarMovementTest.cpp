@@ -179,9 +179,10 @@ TEST_F(RacingTest, VerticalMovesAndRemoval) {
 
   CarMgr* npc = Car({.name = "npc", .type = 2, .pos = {-2, -3.01f, 0}, .maxSpeed = 100});
   CarMgr* rival = Car({.name = "rival", .type = 1, .pos = {2, -3.01f, 0}});
+  engine::Ref<CarMgr> npcRef(npc), rivalRef(rival);
   Step();
-  EXPECT_TRUE(npc->destroyed());
-  EXPECT_FALSE(rival->destroyed());
+  EXPECT_FALSE(npcRef);
+  EXPECT_TRUE(rivalRef);
 }
 
 TEST_F(RacingTest, HomingNeverOvershootsThePlayer) {

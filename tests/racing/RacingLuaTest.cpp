@@ -112,9 +112,10 @@ TEST_F(RacingLuaTest, AScriptDestroysACarInsideItsContactEvent) {
     end
   )", "hook");
   npc->transform()->setPosition({0, Y(player) + 1.9f, 0});
+  engine::Ref<CarMgr> playerRef(player), npcRef(npc);
   Step(3);
-  EXPECT_TRUE(player->destroyed());
-  EXPECT_TRUE(npc->destroyed());
+  EXPECT_FALSE(playerRef);
+  EXPECT_FALSE(npcRef);
   EXPECT_TRUE(Truth("D.events[#D.events].t == RacingEventType.zhuangji"));
 }
 
