@@ -1,6 +1,9 @@
 #include "racing/TrackMgr.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
+#include <utility>
 
 #include "core/RacingLinks.h"
 #include "platform/engine/core/Engine.h"
@@ -30,7 +33,92 @@ void TrackMgr::setPlayer(CarMgr* car) { player_ = car; }
 CarMgr* TrackMgr::otherPlayer() const { return otherPlayer_.get(); }
 void TrackMgr::setOtherPlayer(CarMgr* car) { otherPlayer_ = car; }
 
-void TrackMgr::Awake() { inst_ = this; }
+void TrackMgr::Awake() {
+  inst_ = this;
+  ResolveSlots();
+}
+
+namespace {
+
+// The child indices from `from` down to `to`; false when `to` is not below it.
+bool IndexPath(const engine::SceneObject* from, const engine::SceneObject* to, std::vector<size_t>& out) {
+  out.clear();
+  for (const engine::SceneObject* at = to; at && at != from; at = at->parent()) {
+    const engine::SceneObject* parent = at->parent();
+    if (!parent) return false;
+    const auto& siblings = parent->children();
+    size_t i = 0;
+    while (i < siblings.size() && siblings[i].get() != at) ++i;
+    out.insert(out.begin(), i);
+    if (parent == from) return true;
+  }
+  return to == from;
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Component> TrackMgr::Clone() const {
+  auto copy = std::unique_ptr<TrackMgr>(new TrackMgr(*this));
+  copy->tracks.clear();
+  copy->slotIndexPaths_.clear();
+  copy->player_.reset();
+  copy->otherPlayer_.reset();
+  for (const auto& slot : tracks) {
+    std::vector<size_t> path;
+    if (slot && IndexPath(sceneObject(), slot.get(), path))
+      copy->slotIndexPaths_.push_back(std::move(path));
+    else
+      copy->slotIndexPaths_.push_back({});  // stays empty: a slot that does not exist
+  }
+  return copy;
+}
+
+void TrackMgr::ResolveSlots() {
+  engine::SceneObject* self = sceneObject();
+  if (!self) return;
+  if (!slotIndexPaths_.empty()) {
+    tracks.clear();
+    for (const auto& path : slotIndexPaths_) {
+      engine::SceneObject* at = path.empty() ? nullptr : self;
+      for (size_t i : path) at = at && i < at->children().size() ? at->children()[i].get() : nullptr;
+      tracks.emplace_back(at);
+    }
+    slotIndexPaths_.clear();
+  }
+  if (!slotNamePaths_.empty()) {
+    tracks.clear();
+    for (const auto& path : slotNamePaths_) {
+      engine::Transform* found = path.empty() ? nullptr : transform()->Find(path);
+      tracks.emplace_back(found ? found->sceneObject() : nullptr);
+    }
+    slotNamePaths_.clear();
+  }
+}
+
+void TrackMgr::Deserialize(const nlohmann::json& fields, const engine::AssetResolver&) {
+  static const std::pair<const char*, float TrackMgr::*> kFloats[] = {
+      {"trackWidth", &TrackMgr::trackWidth}, {"trackHeight", &TrackMgr::trackHeight},
+      {"moveLRRate", &TrackMgr::moveLRRate}, {"expediteCarY", &TrackMgr::expediteCarY},
+      {"expediteDownSpeed", &TrackMgr::expediteDownSpeed}, {"fireWidth", &TrackMgr::fireWidth},
+      {"fireHeight", &TrackMgr::fireHeight}, {"fireHarm", &TrackMgr::fireHarm},
+      {"colliderSpeedParam", &TrackMgr::colliderSpeedParam}, {"collisionOffset", &TrackMgr::collisionOffset},
+      {"limitY", &TrackMgr::limitY}, {"AISpeed", &TrackMgr::AISpeed}, {"AIDis", &TrackMgr::AIDis},
+      {"fireDis", &TrackMgr::fireDis}, {"outfitSpeedX", &TrackMgr::outfitSpeedX},
+      {"outfitSpeedY", &TrackMgr::outfitSpeedY}};
+  static const std::pair<const char*, bool TrackMgr::*> kFlags[] = {
+      {"updateReturn", &TrackMgr::updateReturn}, {"fixedUpdateReturn", &TrackMgr::fixedUpdateReturn},
+      {"collisionEnterReturn", &TrackMgr::collisionEnterReturn}, {"triggerEnterReturn", &TrackMgr::triggerEnterReturn},
+      {"HandleAIReturn", &TrackMgr::HandleAIReturn}, {"fixedUpdateExFunc", &TrackMgr::fixedUpdateExFunc},
+      {"collisionEnterExFunc", &TrackMgr::collisionEnterExFunc}, {"triggerEnterExFunc", &TrackMgr::triggerEnterExFunc}};
+  for (const auto& [name, member] : kFloats)
+    if (auto it = fields.find(name); it != fields.end() && it->is_number()) this->*member = it->get<float>();
+  for (const auto& [name, member] : kFlags)
+    if (auto it = fields.find(name); it != fields.end() && it->is_boolean()) this->*member = it->get<bool>();
+  if (auto it = fields.find("tracks"); it != fields.end() && it->is_array()) {
+    slotNamePaths_.clear();
+    for (const auto& path : *it) slotNamePaths_.push_back(path.is_string() ? path.get<std::string>() : "");
+  }
+}
 
 void TrackMgr::OnDestroy() {
   if (inst_.get() == this) inst_.reset();
@@ -39,6 +127,7 @@ void TrackMgr::OnDestroy() {
 engine::SceneObject* TrackMgr::racingRoot() const { return sceneObject() ? sceneObject()->parent() : nullptr; }
 
 void TrackMgr::Start() {
+  ResolveSlots();
   FitView();
   PlaceSlots();
 }

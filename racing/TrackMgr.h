@@ -7,6 +7,7 @@
 // The last track to wake is `inst`; a destroyed one reads as none.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,11 @@ class TrackMgr final : public engine::CloneableComponent<TrackMgr> {
   void Start() override;
   void FixedUpdate() override;
   void OnDestroy() override;
+  // A copy finds its slots again among its own children, where the original's were.
+  std::unique_ptr<engine::Component> Clone() const override;
+  // Templates: "tracks" lists the slots as paths below the track's node; the tuning
+  // values and flags are read by their field names.
+  void Deserialize(const nlohmann::json& fields, const engine::AssetResolver& assets) override;
 
   std::vector<engine::Ref<engine::SceneObject>> tracks;
   float trackWidth = 1024;
@@ -87,6 +93,7 @@ class TrackMgr final : public engine::CloneableComponent<TrackMgr> {
   void FitView();
   void PlaceSlots();
   void OnTrackLoaded(int slot, uint64_t generation, engine::SceneObject* loaded);
+  void ResolveSlots();
 
   static inline engine::Ref<TrackMgr> inst_;
   engine::Ref<CarMgr> player_;
@@ -94,4 +101,7 @@ class TrackMgr final : public engine::CloneableComponent<TrackMgr> {
   bool viewPending_ = false;
   bool hpEndSent_ = false;
   uint64_t loadGeneration_ = 0;
+  // Slots still to be found below this node: child index paths, or template paths.
+  std::vector<std::vector<size_t>> slotIndexPaths_;
+  std::vector<std::string> slotNamePaths_;
 };

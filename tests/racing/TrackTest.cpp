@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "RacingFixture.h"
+#include "platform/engine/core/SceneTree.h"
 
 using namespace racingtest;
 
@@ -195,4 +198,32 @@ TEST_F(RacingTest, TheLastTrackToWakeIsTheInstanceAndASecondRaceRuns) {
   Step();
   EXPECT_EQ(TrackMgr::inst(), second);
   (void)old;
+}
+
+TEST_F(RacingTest, ACopiedRacingMapScrollsItsOwnSlots) {
+  // A racing map template, its slots named by the track's template fields.
+  auto map = engine::SceneObject::CreateDetached("RacingMapTemplate");
+  auto trackNode = engine::SceneObject::CreateDetached("Track");
+  for (const char* name : {"a", "b", "c"}) trackNode->AddChild(engine::SceneObject::CreateDetached(name));
+  auto* templateTrack = trackNode->AddComponent<TrackMgr>();
+  templateTrack->Deserialize(nlohmann::json::parse(R"({"tracks": ["a", "b", "c"], "trackHeight": 512, "AISpeed": 4})"),
+                             engine::NoAssets());
+  map->AddChild(std::move(trackNode));
+  map->AddChild(engine::SceneObject::CreateDetached("Player"));
+  map->AddChild(engine::SceneObject::CreateDetached("Npc"));
+
+  engine.Destroy(root);
+  engine::SceneObject* first = engine.Instantiate(*map);
+  TrackMgr* copy = first->transform()->Find("Track")->sceneObject()->GetComponent<TrackMgr>();
+  ASSERT_EQ(TrackMgr::inst(), copy);
+  ASSERT_EQ(copy->tracks.size(), 3u);
+  EXPECT_EQ(copy->tracks[1]->parent(), copy->sceneObject());
+  EXPECT_EQ(copy->AISpeed, 4);
+  // A copy of the copy finds its own slots too.
+  engine::SceneObject* second = engine.Instantiate(*first);
+  TrackMgr* again = second->transform()->Find("Track")->sceneObject()->GetComponent<TrackMgr>();
+  ASSERT_EQ(again->tracks.size(), 3u);
+  EXPECT_EQ(again->tracks[2]->parent(), again->sceneObject());
+  Step();
+  EXPECT_FLOAT_EQ(again->tracks[2]->transform()->localPosition().y, 2.56f + 2 * 5.12f);
 }
