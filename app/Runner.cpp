@@ -12,22 +12,26 @@
 #include "app/Screenshots.h"
 #include "core/AppConst.h"
 #include "core/ChannelTable.h"
+#include "core/RacingLinks.h"
 #include "core/TextSwitches.h"
 #include "framework/Registration.h"
+#include "framework/scripthost/LuaHelper.h"
 #include "net/Registration.h"
-#include "platform/gui/text/FontRegistry.h"
-#include "platform/gui/text/FreeTypeFont.h"
-#include "platform/gui/text/LuaBindings.h"
-#include "platform/gui/text/TextWrapRules.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneTree.h"
 #include "platform/engine/input/InputScript.h"
 #include "platform/gui/Registration.h"
+#include "platform/gui/text/FontRegistry.h"
+#include "platform/gui/text/FreeTypeFont.h"
+#include "platform/gui/text/LuaBindings.h"
+#include "platform/gui/text/TextWrapRules.h"
+#include "racing/Registration.h"
 #include "resources/Registration.h"
-#include "ui/package/LuaBindings.h"
+#include "resources/ResourceManager.h"
 #include "services/Registration.h"
 #include "services/SDKManager.h"
+#include "ui/package/LuaBindings.h"
 #include "world/Registration.h"
 
 namespace app {
@@ -94,6 +98,14 @@ void RegisterLibraries() {
   Tessaro::RegisterUi();
   Tessaro::RegisterServices();
   Tessaro::RegisterWorld();
+  Tessaro::RegisterRacing();
+  // The racing track, cars and effects load their templates through the resource manager.
+  Tessaro::RacingLinks::SetPrefabLoader([](std::string_view uri, Tessaro::RacingLinks::PrefabCallback callback) {
+    if (auto* resources = Tessaro::LuaHelper::GetResManager())
+      resources->LoadPrefab(uri, std::move(callback));
+    else if (callback)
+      callback(nullptr);
+  });
 }
 
 int Run(const RunArguments& args) {

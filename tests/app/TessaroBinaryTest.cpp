@@ -161,6 +161,7 @@ TEST(TessaroBinaryTest, AnErrorEveryFrameIsPrintedOnceWithItsTracebackAndCount) 
     function Main() end
     local function step() error('broken frame') end
     function Update() step() end)");
+  // The start takes a frame per library binding; 60 frames leave 20 or more failing updates.
   auto r = RunTessaro("run --root '" + root.str() + "' --frames 60");
   EXPECT_EQ(r.exitCode, 0) << "the start went well\n" << r.output;
   const std::string error = "broken frame\n    stack traceback:\n";
