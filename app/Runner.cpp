@@ -25,6 +25,11 @@
 #include "services/LuaBindings.h"
 #include "services/Registration.h"
 #include "services/SDKManager.h"
+#include "framework/scripthost/LuaHelper.h"
+#include "resources/ResourceManager.h"
+#include "ui/LuaBindings.h"
+#include "ui/Registration.h"
+#include "ui/TemplateLoader.h"
 
 namespace app {
 namespace {
@@ -69,6 +74,12 @@ void RegisterComponents() {
   Tessaro::RegisterNetComponents();
   Tessaro::RegisterResourcesComponents();
   Tessaro::RegisterServicesComponents();
+  Tessaro::RegisterUiComponents();
+  // The UI extensions load their templates through the resource manager.
+  Tessaro::TemplateLoader::SetBundleSource([](std::string_view uri, Tessaro::TemplateLoader::Done done) {
+    if (auto* manager = Tessaro::LuaHelper::GetResManager()) return manager->LoadPrefab(uri, std::move(done));
+    if (done) done(nullptr);
+  });
 }
 
 void RegisterLuaBindings() {
@@ -78,6 +89,7 @@ void RegisterLuaBindings() {
   Tessaro::RegisterNetLuaBindings();
   Tessaro::RegisterResourcesLuaBindings();
   Tessaro::RegisterServicesLuaBindings();
+  Tessaro::RegisterUiLuaBindings();
 }
 
 int Run(const RunArguments& args) {

@@ -1,0 +1,22 @@
+#include "ui/Registration.h"
+
+#include "platform/engine/core/ComponentRegistry.h"
+#include "platform/engine/render/ShaderRegistry.h"
+#include "ui/BlurBox.h"
+#include "ui/ExDrawImage.h"
+#include "ui/UIPanelClickMgr.h"
+
+namespace Tessaro {
+
+void RegisterUiComponents() {
+  auto& registry = engine::ComponentRegistry::Instance();
+  registry.Register<BlurBox>("BlurBox");
+  registry.Register<UIPanelClickMgr>("UIPanelClickMgr");
+  registry.RegisterObject<ExDrawImage>("ExDrawImage");
+  // The blur filter averages its taps.
+  engine::ShaderRegistry::Instance().Register(std::string(BlurBox::kBlurFilterShader), [](const engine::KernelCall& c) {
+    if (c.source && c.destination) engine::kernels::MultiTapAverage(*c.source, *c.destination, c.taps);
+  });
+}
+
+}  // namespace Tessaro
