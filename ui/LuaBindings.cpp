@@ -1,6 +1,9 @@
 #include "ui/LuaBindings.h"
 
 #include <memory>
+#include <stdexcept>
+
+#include <pugixml.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,11 +18,26 @@
 #include "ui/BlurBox.h"
 #include "ui/ExDrawImage.h"
 #include "ui/RenderImage.h"
+#include "ui/ExList.h"
+#include "ui/SweepList.h"
 #include "ui/TweenUtils.h"
 #include "ui/UIPanelClickMgr.h"
 
 namespace Tessaro {
 namespace {
+
+// Scripts hand a component description as XML text.
+template <typename T>
+void ConstructFromText(T& self, const std::string& xml) {
+  pugi::xml_document document;
+  if (!document.load_string(xml.c_str())) throw std::invalid_argument("ConstructFromXML: the description is not XML");
+  self.ConstructFromXML(document.document_element());
+}
+
+template <typename T>
+engine::Object* KeepNew() {
+  return gui::Stage::inst().Keep(std::make_unique<T>());
+}
 
 void BindRenderImage(lua::State& state) {
   using Callback = RenderImage::ObjectCallback;
@@ -48,9 +66,7 @@ void BindRenderImage(lua::State& state) {
 
 void BindExDrawImage(lua::State& state) {
   lua::Class<ExDrawImage, gui::Label>(state, "ExDrawImage")
-      .Constructor([]() -> engine::Object* {
-        return gui::Stage::inst().Keep(std::make_unique<ExDrawImage>());
-      })
+      .Constructor(&KeepNew<ExDrawImage>)
       .Method("InitMark",
               [](ExDrawImage& self, float finishValue, std::string sound, std::optional<ExDrawImage::ShareCallback> func,
                  std::optional<engine::Material*> mat) {
@@ -61,6 +77,32 @@ void BindExDrawImage(lua::State& state) {
       .Method("Dispose", [](ExDrawImage& self) { self.Dispose(); })
       .Property("_paintBrushMat", [](const ExDrawImage& self) -> engine::Object* { return self._paintBrushMat.get(); },
                 [](ExDrawImage& self, engine::Material* mat) { self._paintBrushMat = mat; });
+}
+
+void BindLists(lua::State& state) {
+  lua::Class<SweepList, gui::UIComponent>(state, "SweepList")
+      .Constructor(&KeepNew<SweepList>)
+      .Method("ConstructFromXML", &ConstructFromText<SweepList>)
+      .Method("MoveItem", &SweepList::MoveItem)
+      .Method("RemoveChildToPoolAt", &SweepList::RemoveChildToPoolAt)
+      .Method("RemoveChildToPool", &SweepList::RemoveChildToPool)
+      .Method("RemoveChildrenToPool", [](SweepList& self) { self.RemoveChildrenToPool(); })
+      .Method("RemoveChildrenToPool", [](SweepList& self, int begin, int end) { self.RemoveChildrenToPool(begin, end); })
+      .Method("AddItemFromPool", [](SweepList& self, std::string url) -> engine::Object* { return self.AddItemFromPool(url); })
+      .Method("GetFromPool", [](SweepList& self, std::string url) -> engine::Object* { return self.GetFromPool(url); })
+      .Method("Dispose", [](SweepList& self) { self.Dispose(); })
+      .Property("MoveOffset", [](const SweepList& self) { return self.MoveOffset; },
+                [](SweepList& self, float v) { self.MoveOffset = v; })
+      .Property("itemPool", [](const SweepList& self) { return self.itemPool(); });
+
+  lua::Class<ExList, gui::UIComponent>(state, "ExList")
+      .Constructor(&KeepNew<ExList>)
+      .Method("ConstructFromXML", &ConstructFromText<ExList>)
+      .Method("SetBackground", [](ExList& self, std::string url) { self.SetBackground(std::move(url)); })
+      .Method("SetWidth", &ExList::SetWidth)
+      .Method("SetBound", &ExList::SetBound)
+      .Method("Insert", &ExList::Insert)
+      .Method("Clear", &ExList::Clear);
 }
 
 void BindHelpers(lua::State& state) {
@@ -95,6 +137,7 @@ void BindHelpers(lua::State& state) {
 void BindUi(lua::State& state) {
   BindRenderImage(state);
   BindExDrawImage(state);
+  BindLists(state);
   BindHelpers(state);
 }
 

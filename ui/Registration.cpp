@@ -4,6 +4,8 @@
 #include "platform/engine/render/ShaderRegistry.h"
 #include "ui/BlurBox.h"
 #include "ui/ExDrawImage.h"
+#include "ui/ExList.h"
+#include "ui/SweepList.h"
 #include "ui/UIPanelClickMgr.h"
 
 namespace Tessaro {
@@ -13,6 +15,8 @@ void RegisterUiComponents() {
   registry.Register<BlurBox>("BlurBox");
   registry.Register<UIPanelClickMgr>("UIPanelClickMgr");
   registry.RegisterObject<ExDrawImage>("ExDrawImage");
+  registry.RegisterObject<SweepList>("SweepList");
+  registry.RegisterObject<ExList>("ExList");
   // The blur filter averages its taps.
   engine::ShaderRegistry::Instance().Register(std::string(BlurBox::kBlurFilterShader), [](const engine::KernelCall& c) {
     if (c.source && c.destination) engine::kernels::MultiTapAverage(*c.source, *c.destination, c.taps);
