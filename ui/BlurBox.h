@@ -5,9 +5,12 @@
 // shader up by name and disables itself when the device runs no image effects or
 // the shader is not there; the image then reaches its target unprocessed.
 
+#include <span>
 #include <string>
 
+#include "platform/engine/assets/Image.h"
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/Math.h"
 #include "platform/engine/render/CameraCallbacks.h"
 
 namespace engine {
@@ -31,6 +34,14 @@ class BlurBox final : public engine::CloneableComponent<BlurBox>, public engine:
   engine::Material* material();
   void FourTapCone(engine::RenderTexture* source, engine::RenderTexture* dest, int iteration);
   void DownSample4x(engine::RenderTexture* source, engine::RenderTexture* dest);
+
+  // The blurred buffer scaled up to the destination's size, bilinear like a plain
+  // scaled copy (weights in 1/256, so a value may differ from it by one), each of
+  // the small buffer's rows widened once.
+  static void ScaleUp(const engine::ImageRGBA8& from, engine::ImageRGBA8& to);
+  // The blur filter's kernel: the mean of bilinear taps at the offsets (source
+  // texels) around each destination pixel's centre, in fixed point.
+  static void MultiTap(const engine::ImageRGBA8& from, engine::ImageRGBA8& to, std::span<const engine::Vector2> taps);
 
   void Start() override;
   void OnDisable() override;

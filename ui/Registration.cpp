@@ -19,7 +19,7 @@ void RegisterUiComponents() {
   registry.RegisterObject<ExList>("ExList");
   // The blur filter averages its taps.
   engine::ShaderRegistry::Instance().Register(std::string(BlurBox::kBlurFilterShader), [](const engine::KernelCall& c) {
-    if (c.source && c.destination) engine::kernels::MultiTapAverage(*c.source, *c.destination, c.taps);
+    if (c.source && c.destination) BlurBox::MultiTap(*c.source, *c.destination, c.taps);
   });
 }
 

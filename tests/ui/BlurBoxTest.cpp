@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "platform/engine/assets/Assets.h"
 #include "platform/engine/core/SystemInfo.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/physics/Collider2D.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Renderer.h"
+#include "platform/engine/render/ShaderRegistry.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/BlurBox.h"
 #include "ui/UIPanelClickMgr.h"
@@ -90,6 +95,33 @@ TEST_F(BlurBoxTest, BlursAtAnEighthWithOneDownSampleAndTwoConePasses) {
   const uint8_t mean = target->image().At(0, 0)[0];
   EXPECT_GT(mean, 0);
   for (int x = 0; x < 4; ++x) EXPECT_EQ(target->image().At(x, 1)[0], mean) << "one pixel spread over all";
+}
+
+// The blur's own fixed-point passes against the engine's general bilinear kernels,
+// on noise at the sizes a blur uses: within one step of each other everywhere.
+TEST(BlurKernels, MatchTheEnginesBilinearKernels) {
+  std::mt19937 random(7);
+  engine::ImageRGBA8 frame(67, 43);
+  for (auto& byte : frame.pixels) byte = static_cast<uint8_t>(random());
+  auto maxDifference = [](const engine::ImageRGBA8& a, const engine::ImageRGBA8& b) {
+    int most = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) most = std::max(most, std::abs(a.pixels[i] - b.pixels[i]));
+    return most;
+  };
+  for (std::vector<engine::Vector2> taps : {std::vector<engine::Vector2>{{-1, -1}, {-1, 1}, {1, 1}, {1, -1}},
+                                            std::vector<engine::Vector2>{{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}},
+                                            std::vector<engine::Vector2>{{0.3f, 0}, {2, -1.5f}, {0, 0}}}) {
+    engine::ImageRGBA8 ours(8, 5), engines(8, 5);
+    BlurBox::MultiTap(frame, ours, taps);
+    engine::kernels::MultiTapAverage(frame, engines, taps);
+    EXPECT_LE(maxDifference(ours, engines), 1) << taps.size() << " taps from " << taps[0].x;
+  }
+  engine::ImageRGBA8 ours(67, 43), engines(67, 43);
+  engine::ImageRGBA8 small(8, 5);
+  engine::kernels::MultiTapAverage(frame, small, std::vector<engine::Vector2>{{0, 0}});
+  BlurBox::ScaleUp(small, ours);
+  engine::kernels::Copy(small, engines);
+  EXPECT_LE(maxDifference(ours, engines), 1);
 }
 
 TEST_F(BlurBoxTest, SwitchesItselfOffWithoutImageEffectsOrItsShader) {
