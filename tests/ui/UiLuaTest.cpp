@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/assets/AssetBundle.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/gui/LuaBindings.h"
 #include "platform/lua/BindingList.h"
@@ -78,6 +80,31 @@ function UseCard()
   return card:isFinish(), card._paintBrushMat == nil
 end
 
+function UseLists(url)
+  local sweep = SweepList.New()
+  sweep:ConstructFromXML('<component size="750,300"/>')
+  for i = 1, 5 do sweep:AddItemFromPool(url).tag = i - 1 end
+  sweep.MoveOffset = -300
+  sweep:MoveItem()
+  local x = sweep:GetChildAt(2).x
+  sweep:RemoveChildrenToPool(3, -1)
+  local parked = sweep.itemPool.count
+  sweep:RemoveChildToPoolAt(0)
+  sweep:RemoveChildrenToPool()
+  local left = sweep.numChildren
+  sweep:Dispose()
+
+  local list = ExList.New()
+  list:ConstructFromXML('<component size="300,10"/>')
+  list:SetWidth(200)
+  list:SetBound(1, 2, 3, 4)
+  local item = UI.Package.CreateObjectFromURL(url)
+  list:Insert(item)
+  local y = item.y
+  list:Clear()
+  return x, parked, left, y
+end
+
 function UseBlur(blur, click)
   blur.BlurSize = 0
   blur.shaderUrl = "UI/NoSuchBlur"
@@ -148,6 +175,22 @@ TEST_F(UiLuaTest, RenderImageCardBlurAndClickMembers) {
   EXPECT_TRUE(blurred[2].AsBool());
   EXPECT_FALSE(blurred[3].AsBool()) << "no main camera";
   EXPECT_EQ(blur->BlurSize, 0);
+}
+
+TEST_F(UiLuaTest, ListMembers) {
+  testsupport::StackBalance balance(state);
+  engine::AssetBundleWriter description("ui/cards");
+  description.AddText(std::string(gui::UIPackage::kDescriptionAsset), R"({ "id": "cd01", "name": "Cards",
+    "items": [ { "id": "c1", "name": "Card", "type": "component", "width": 150, "height": 100, "file": "Card" } ] })");
+  engine::AssetBundleWriter resources("ui/cards_res");
+  resources.AddText("Card", R"(<component size="150,100"/>)");
+  gui::UIPackage::AddPackage(engine::AssetBundle::LoadFromMemory(description.ToBytes()),
+                             engine::AssetBundle::LoadFromMemory(resources.ToBytes()));
+  auto results = *state.CallByName("UseLists", "ui://Cards/Card");
+  EXPECT_FLOAT_EQ(static_cast<float>(results[0].AsNumber()), 70);
+  EXPECT_EQ(results[1].AsNumber(), 2);
+  EXPECT_EQ(results[2].AsNumber(), 0);
+  EXPECT_EQ(results[3].AsNumber(), 1);
 }
 
 }  // namespace
