@@ -161,7 +161,9 @@ TEST(TessaroBinaryTest, AnErrorEveryFrameIsPrintedOnceWithItsTracebackAndCount) 
     function Main() end
     local function step() error('broken frame') end
     function Update() step() end)");
-  auto r = RunTessaro("run --root '" + root.str() + "' --frames 30");
+  // The Lua start binds one library per frame, so every library bound takes a frame
+  // off the ones the script's Update sees.
+  auto r = RunTessaro("run --root '" + root.str() + "' --frames 40");
   EXPECT_EQ(r.exitCode, 0) << "the start went well\n" << r.output;
   const std::string error = "broken frame\n    stack traceback:\n";
   const size_t first = r.log.find(error);
