@@ -31,7 +31,8 @@
 #include "resources/ResourceManager.h"
 #include "services/Registration.h"
 #include "services/SDKManager.h"
-#include "ui/package/LuaBindings.h"
+#include "ui/Registration.h"
+#include "ui/TemplateLoader.h"
 #include "world/Registration.h"
 
 namespace app {
@@ -99,6 +100,11 @@ void RegisterLibraries() {
   Tessaro::RegisterServices();
   Tessaro::RegisterWorld();
   Tessaro::RegisterRacing();
+  // The UI extensions load their templates through the resource manager.
+  Tessaro::TemplateLoader::SetBundleSource([](std::string_view uri, Tessaro::TemplateLoader::Done done) {
+    if (auto* manager = Tessaro::LuaHelper::GetResManager()) return manager->LoadPrefab(uri, std::move(done));
+    if (done) done(nullptr);
+  });
   // The racing track, cars and effects load their templates through the resource manager.
   Tessaro::RacingLinks::SetPrefabLoader([](std::string_view uri, Tessaro::RacingLinks::PrefabCallback callback) {
     if (auto* resources = Tessaro::LuaHelper::GetResManager())

@@ -38,6 +38,17 @@ void Image::SetupFromXML(const pugi::xml_node& e) {
   else if (blend == "erase") blendMode = BlendMode::Erase;
 }
 
+ImageNode::~ImageNode() {
+  if (texture_) texture_->ReleaseRef();
+}
+
+void ImageNode::SetTexture(std::shared_ptr<NTexture> texture) {
+  if (texture == texture_) return;
+  if (texture_) texture_->ReleaseRef();
+  texture_ = std::move(texture);
+  if (texture_) texture_->AddRef();
+}
+
 Graph::~Graph() = default;
 
 void Graph::SetNativeObject(std::unique_ptr<DisplayNode> node) {

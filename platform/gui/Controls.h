@@ -33,6 +33,20 @@ class Image : public UIObject {
   std::shared_ptr<NTexture> texture_;
 };
 
+// An image as a display node alone, without a UI object of its own: what a graph
+// shows in its place (a picture, a render target). Holds one count of its texture.
+class ImageNode final : public DisplayNode {
+ public:
+  ImageNode() : DisplayNode("Image") {}
+  ~ImageNode() override;
+  NTexture* texture() const { return texture_.get(); }
+  void SetTexture(std::shared_ptr<NTexture> texture);
+  BlendMode blendMode = BlendMode::Normal;
+
+ private:
+  std::shared_ptr<NTexture> texture_;
+};
+
 class Graph : public UIObject {
  public:
   std::string_view className() const override { return "Graph"; }

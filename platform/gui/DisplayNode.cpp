@@ -125,3 +125,29 @@ void SceneObjectWrapper::SetWrapTarget(engine::SceneObject* target) {
 }
 
 }  // namespace gui
+
+namespace gui {
+
+engine::Rect DisplayNode::TransformRect(engine::Rect rect, const DisplayNode* target) const {
+  const engine::Vector2 corners[4] = {{rect.x, rect.y},
+                                      {rect.x + rect.width, rect.y},
+                                      {rect.x + rect.width, rect.y + rect.height},
+                                      {rect.x, rect.y + rect.height}};
+  float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  for (int i = 0; i < 4; ++i) {
+    engine::Vector2 p = LocalToGlobal(corners[i]);
+    if (target) p = target->GlobalToLocal(p);
+    if (i == 0) {
+      xMin = xMax = p.x;
+      yMin = yMax = p.y;
+    } else {
+      xMin = std::min(xMin, p.x);
+      xMax = std::max(xMax, p.x);
+      yMin = std::min(yMin, p.y);
+      yMax = std::max(yMax, p.y);
+    }
+  }
+  return {xMin, yMin, xMax - xMin, yMax - yMin};
+}
+
+}  // namespace gui

@@ -78,6 +78,9 @@ class DisplayNode {
   // From this node's space to the stage's (the root of its tree), and back.
   engine::Vector2 LocalToGlobal(engine::Vector2 p) const;
   engine::Vector2 GlobalToLocal(engine::Vector2 p) const;
+  // A rectangle of this node's space as the box it covers in the target's space
+  // (none: the stage's); both nodes in one tree.
+  engine::Rect TransformRect(engine::Rect rect, const DisplayNode* target) const;
 
  protected:
   friend class Stage;

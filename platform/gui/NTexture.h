@@ -5,10 +5,12 @@
 // texture reads as empty and whatever shows it draws nothing.
 
 #include <memory>
+#include <span>
 
 #include "platform/engine/assets/Assets.h"
 #include "platform/engine/core/Math.h"
 #include "platform/engine/core/Object.h"
+#include "platform/engine/render/RenderTexture.h"
 
 namespace gui {
 
@@ -19,12 +21,22 @@ class NTexture {
   explicit NTexture(engine::Texture2D* texture);
   // A region of an atlas, in atlas pixels.
   NTexture(engine::Texture2D* atlas, engine::Rect region, bool rotated = false);
+  // The whole of a render target (what a camera renders into, shown by an image).
+  explicit NTexture(engine::RenderTexture* target);
 
   engine::Texture2D* nativeTexture() const { return native_.get(); }
-  bool empty() const { return !native_; }
+  engine::RenderTexture* renderTexture() const { return target_.get(); }
+  bool empty() const { return !native_ && !target_; }
   // The region in atlas pixels, and as fractions of the atlas (0..1).
   engine::Rect region() const { return region_; }
   engine::Rect uvRect() const;
+  // Size of the engine texture behind it in pixels (0 when it is gone).
+  int sourceWidth() const;
+  int sourceHeight() const;
+
+  // Turns texture coordinates of a region stored rotated in its atlas into the ones
+  // to draw it upright: a quarter turn within the coordinates' bounding box.
+  static void RotateUVs(std::span<engine::Vector2> uvs);
   bool rotated() const { return rotated_; }
   // Size as shown: a region stored rotated in its atlas shows turned back.
   int width() const { return static_cast<int>(rotated_ ? region_.height : region_.width); }
@@ -40,6 +52,7 @@ class NTexture {
 
  private:
   engine::Ref<engine::Texture2D> native_;
+  engine::Ref<engine::RenderTexture> target_;
   engine::Rect region_;
   bool rotated_ = false;
 };

@@ -26,6 +26,8 @@ class SwipeGesture {
   engine::Vector2 position;
   engine::Vector2 delta;
   bool active() const { return active_; }
+  // Where the touch was at the latest event, stage pixels.
+  engine::Vector2 touchPoint() const { return last_; }
 
   void SetOnBegin(std::function<void()> handler) { onBegin_ = std::move(handler); }
   void SetOnMove(std::function<void()> handler) { onMove_ = std::move(handler); }

@@ -9,7 +9,7 @@
 #include "platform/engine/assets/ImageCodec.h"
 #include "platform/gui/LuaBindings.h"
 #include "tests/framework/LuaHostFixture.h"
-#include "ui/package/LuaBindings.h"
+#include "ui/Registration.h"
 
 namespace fs = std::filesystem;
 

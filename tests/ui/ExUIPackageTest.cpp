@@ -19,7 +19,7 @@
 #include "tests/resources/ResourceFixture.h"
 #include "ui/package/ExLoader.h"
 #include "ui/package/ExUIPackage.h"
-#include "ui/package/LuaBindings.h"
+#include "ui/Registration.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 namespace Tessaro {
 namespace {
 
-void BindUi(lua::State& state) {
+void BindPackageClasses(lua::State& state) {
   lua::Class<void>(state, "Tessaro.ExUIPackage")
       .Static("AddPackage", [](std::string fileName, std::optional<bool> hasRes) {
         ExUIPackage::AddPackage(fileName, hasRes.value_or(true));
@@ -72,6 +72,6 @@ void BindUi(lua::State& state) {
 
 }  // namespace
 
-void RegisterUi() { lua::BindingList::Instance().Add("ui", &BindUi); }
+void BindUiPackages(lua::State& state) { BindPackageClasses(state); }
 
 }  // namespace Tessaro

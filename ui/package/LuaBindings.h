@@ -1,7 +1,10 @@
 #pragma once
-// The UI extensions' script-facing classes: Tessaro.ExUIPackage and
-// Tessaro.ExLoader, and the library's one registration entry.
+// The package loaders' script-facing classes: Tessaro.ExUIPackage and
+// Tessaro.ExLoader. The library's bindings (ui/LuaBindings.cpp) run it.
+namespace lua {
+class State;
+}
+
 namespace Tessaro {
-// Adds the bindings to the binding list as "ui" (after "gui" and "resources").
-void RegisterUi();
+void BindUiPackages(lua::State& state);
 }  // namespace Tessaro

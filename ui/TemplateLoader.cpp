@@ -1,0 +1,38 @@
+#include "ui/TemplateLoader.h"
+
+#include <string>
+#include <utility>
+
+#include "core/AppConst.h"
+#include "platform/engine/assets/Resources.h"
+#include "platform/engine/core/SceneObject.h"
+
+namespace Tessaro {
+namespace {
+
+TemplateLoader::Source& BundleSource() {
+  static TemplateLoader::Source source;
+  return source;
+}
+
+}  // namespace
+
+void TemplateLoader::SetBundleSource(Source source) { BundleSource() = std::move(source); }
+bool TemplateLoader::hasBundleSource() { return static_cast<bool>(BundleSource()); }
+
+void TemplateLoader::Load(std::string_view uri, Done done) {
+  if (AppConst::LuaBundleMode && BundleSource()) {
+    BundleSource()(uri, std::move(done));
+    return;
+  }
+  engine::SceneObject* original = LoadBuiltIn(uri);
+  if (done) done(original);
+}
+
+engine::SceneObject* TemplateLoader::LoadBuiltIn(std::string_view uri) {
+  std::string path = "BundleResources/";
+  path += uri;
+  return engine::Resources::Load<engine::SceneObject>(path);
+}
+
+}  // namespace Tessaro
