@@ -99,6 +99,15 @@ std::vector<Archive> StageUpdate(const fs::path& sources, const fs::path& served
   return archives;
 }
 
+void StageWebFiles(const fs::path& web, const fs::path& served) {
+  for (const auto& entry : fs::recursive_directory_iterator(web)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path target = served / fs::relative(entry.path(), web);
+    fs::create_directories(target.parent_path());
+    fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+  }
+}
+
 void WriteServerList(const fs::path& served, const std::string& name, const std::string& host, int port) {
   nlohmann::json list = {{"servers", {{{"name", name}, {"host", host}, {"port", port}}}}};
   std::ofstream(served / "serverlist.json", std::ios::binary) << list.dump(2) << '\n';

@@ -9,6 +9,7 @@
 //   scripts.zip       the script bundles (lua/...) under "StreamingAssets/"
 //   assets.zip        every other bundle and the manifest, under "StreamingAssets/"
 //   serverlist.json   { "servers": [ { "name", "host", "port" } ] }
+//   pictures/...      web pictures the scripts show (copied from demo/content/web)
 //
 // Staging is repeatable: the same sources give byte-identical archives, so a second
 // run finds the installed content up to date.
@@ -35,6 +36,9 @@ void StagePackaged(const std::filesystem::path& sources, const std::filesystem::
 // what was there; `scratch` is a work folder. Returns the archives in list order.
 std::vector<Archive> StageUpdate(const std::filesystem::path& sources, const std::filesystem::path& served,
                                  const std::filesystem::path& scratch);
+
+// Copies the files under `web` into `served`, keeping their paths ("pictures/flag.png").
+void StageWebFiles(const std::filesystem::path& web, const std::filesystem::path& served);
 
 // Writes served/serverlist.json naming one game server.
 void WriteServerList(const std::filesystem::path& served, const std::string& name, const std::string& host, int port);

@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
     const fs::path root = fs::path(work) / "root", served = fs::path(work) / "served";
     demo::StagePackaged(fs::path(sources) / "packaged", root / "StreamingAssets");
     auto archives = demo::StageUpdate(fs::path(sources) / "update", served, fs::path(work) / "scratch");
+    demo::StageWebFiles(fs::path(sources) / "web", served);
     for (const auto& a : archives)
       Say("[demo]   ", fmt::format("update archive {}: {} bundle(s), {} bytes, md5 {}", a.name, a.bundles.size(),
                                    a.size, a.md5));

@@ -36,7 +36,7 @@ std::map<uint64_t, int>& LoaderImageSource::sSpriteTextureRef() {
 
 std::string LoaderImageSource::CacheKey(const std::string& url) { return engine::AsciiLower(url); }
 
-LoaderImageSource::LoaderImageSource(LoaderView& view, ResourceCore& resources) : view_(view), resources_(resources) {}
+LoaderImageSource::LoaderImageSource(LoaderView& view, ResourceCore& resources) : view_(view), resources_(resources), resourcesAlive_(resources.lifetime()) {}
 
 LoaderImageSource::~LoaderImageSource() {
   *alive_ = false;
@@ -73,7 +73,8 @@ void LoaderImageSource::FreeExternalEx() {
       DelTextureRef(shown_.get());
       break;
     case kWebPicture:
-      resources_.pictures().Release(shown_.get());
+      // At shutdown the resource manager may be gone before the stage's loaders.
+      if (!resourcesAlive_.expired()) resources_.pictures().Release(shown_.get());
       break;
     case kLocalPicture:
       Unload(shown_.get());

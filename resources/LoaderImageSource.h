@@ -106,6 +106,7 @@ class LoaderImageSource {
 
   LoaderView& view_;
   ResourceCore& resources_;
+  std::weak_ptr<const void> resourcesAlive_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   uint64_t ticket_ = 0;  // bumped by every load and release: older answers are late
   int loadFromType_ = kNone;

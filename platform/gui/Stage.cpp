@@ -111,7 +111,8 @@ Root& Stage::root() {
 engine::Camera* Stage::camera() const { return camera_.get(); }
 
 engine::Vector2 Stage::ScreenToStage(engine::Vector2 screen) const {
-  return {screen.x, static_cast<float>(stageHeight()) - screen.y};
+  const float x = root_ && root_->GetRTL() ? static_cast<float>(stageWidth()) - screen.x : screen.x;
+  return {x, static_cast<float>(stageHeight()) - screen.y};
 }
 
 DisplayNode* Stage::HitTest(engine::Vector2 stagePoint, bool forTouch) const {

@@ -56,7 +56,9 @@ class Stage final : public engine::Component {
   engine::Camera* camera() const;
   Timers& timers() { return timers_; }
 
-  // From screen pixels (origin bottom left) to stage pixels (origin top left).
+  // From screen pixels (origin bottom left) to stage pixels (origin top left). A
+  // right-to-left root sees the screen through a mirrored camera, so x is mirrored
+  // too (stage width - x); each touch is converted once, here.
   engine::Vector2 ScreenToStage(engine::Vector2 screen) const;
   // The topmost visible node under a stage point: the stage's own node when nothing
   // else is there. For touch, non-touchable objects and their subtrees are passed

@@ -3,6 +3,7 @@
 // routines: the pending request table, the bundle registry and the asset requests,
 // wired together, the web-picture cache, plus the manifest read of start-up.
 
+#include <memory>
 #include <string>
 
 #include "platform/engine/core/Component.h"
@@ -28,6 +29,9 @@ class ResourceCore {
   BundleRegistry& registry() { return registry_; }
   AssetRequests& assets() { return assets_; }
   NetImageCache& pictures() { return pictures_; }
+  // Expires when this core is destroyed: what outlives it (a loader still on the
+  // stage at shutdown) checks it before handing anything back.
+  std::weak_ptr<const void> lifetime() const { return lifetime_; }
 
  private:
   engine::Component& host_;
@@ -35,6 +39,7 @@ class ResourceCore {
   BundleRegistry registry_;
   AssetRequests assets_;
   NetImageCache pictures_;
+  std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };
 
 }  // namespace Tessaro

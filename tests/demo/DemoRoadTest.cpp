@@ -47,6 +47,7 @@ class DemoRoadTest : public testing::Test {
   DemoRoadTest() {
     demo::StagePackaged(fs::path(TESSARO_DEMO_CONTENT) / "packaged", dir.path() / "root/StreamingAssets");
     archives = demo::StageUpdate(fs::path(TESSARO_DEMO_CONTENT) / "update", served(), dir.path() / "scratch");
+    demo::StageWebFiles(fs::path(TESSARO_DEMO_CONTENT) / "web", served());
     demo::WriteServerList(served(), "test", "127.0.0.1", peer.port4());
     content = std::make_unique<contentserver::ContentServer>(
         contentserver::ServerOptions{served(), 0}, [this](const contentserver::ServedRequest& r) {
@@ -175,6 +176,10 @@ TEST_F(DemoRoadTest, UpdatesStartsTheGameTalksToTheServerAndTearsDown) {
   EXPECT_TRUE(Logged("Patcher: Main(" + language + ")"));
   EXPECT_TRUE(Logged("Main: loaded the template city@Harbour"));
   EXPECT_TRUE(Logged("Main: the harbour view is in the scene")) << "the view a screenshot shows";
+  EXPECT_TRUE(Logged("Main: the harbour office panel is open"));
+  EXPECT_TRUE(Logged("Main: the panel shows the picture " + content->url("/pictures/flag.png")))
+      << "the panel's web picture came from the content server";
+  EXPECT_TRUE(Logged("Main: right to left is true"));
   EXPECT_TRUE(fs::is_regular_file(dir.path() / "root/persistent/StreamingAssets/lua/lua"));
   EXPECT_EQ(ArchiveRequests(), (std::vector<std::string>{"HEAD /scripts.zip", "GET /scripts.zip", "HEAD /assets.zip",
                                                          "GET /assets.zip"}));

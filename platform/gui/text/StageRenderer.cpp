@@ -7,6 +7,8 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/DisplayNode.h"
 #include "platform/gui/NTexture.h"
+#include "platform/gui/PackageItem.h"
+#include "platform/gui/UIPackage.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/TextField.h"
 #include "platform/gui/text/FreeTypeFont.h"
@@ -107,8 +109,28 @@ void DrawText(engine::ImageRGBA8& image, const TextField& field, const Affine& t
   if (field.text().empty() || alpha <= 0) return;
   std::vector<RichElement> elements = field.Elements();
   for (RichElement& e : elements) e.style.color.a *= alpha;
-  const engine::Vector2 at = toImage.Apply({0, 0});
+  // Glyphs stay upright: a field mirrored back under right to left still reads
+  // from the left of its box, placed in it by the alignment it shows.
+  const engine::Vector2 origin = toImage.Apply({0, 0}), across = toImage.Apply({field.width(), 0});
+  engine::Vector2 at{std::min(origin.x, across.x), origin.y};
+  const float room = std::fabs(across.x - origin.x) - field.layout().width;
+  if (room > 0 && field.shownAlign() == AlignType::Right) at.x += room;
+  else if (room > 0 && field.shownAlign() == AlignType::Center) at.x += room / 2;
   font.Draw(image, field.layout(), elements, at.x, at.y);
+  // Inline pictures ("ui://" items, emoji among them) stand on the baseline.
+  Canvas canvas{image};
+  for (const TextLine& line : field.layout().lines) {
+    for (const LayoutItem& item : line.items) {
+      if (!item.image() || item.element < 0 || static_cast<size_t>(item.element) >= elements.size()) continue;
+      PackageItem* picture = UIPackage::GetItemByURL(elements[item.element].src);
+      const std::shared_ptr<NTexture> texture = picture ? picture->texture() : nullptr;
+      if (!texture) continue;
+      const float top = line.y + std::max(0.0f, line.baseline - item.height);
+      const Affine upright{1, 0, 0, 1, at.x, at.y};  // glyphs are placed unscaled too
+      const Affine place{1, 0, 0, 1, item.x, top};
+      DrawTexture(canvas, *texture, place.Then(upright), item.width, item.height, alpha, std::nullopt);
+    }
+  }
 }
 
 void DrawNode(Canvas& canvas, const DisplayNode& node, const Affine& parentToImage, float parentAlpha,

@@ -155,6 +155,41 @@ TEST_F(GuiTest, LabelsMirrorBackInARightToLeftRoot) {
   EXPECT_EQ(label->shownAlign(), AlignType::Left);
 }
 
+// Under right to left the stage is seen through a mirrored camera: a touch's x is
+// mirrored once, so a tap lands on the button drawn at the mirrored place.
+TEST_F(GuiTest, TouchesAreMirroredOnceUnderRightToLeft) {
+  engine.application().info().screenWidth = 1334;
+  engine.application().info().screenHeight = 750;
+  Root& root = Root::inst();
+  struct Case {
+    bool rtl;
+    float screenX, stageX;
+  };
+  for (const Case& c : {Case{false, 0, 0}, Case{false, 1000, 1000}, Case{true, 0, 1334}, Case{true, 1000, 334}}) {
+    root.SetRTL(c.rtl);
+    const engine::Vector2 p = Stage::inst().ScreenToStage({c.screenX, 700});
+    EXPECT_EQ(p.x, c.stageX) << "rtl " << c.rtl << ", screen x " << c.screenX;
+    EXPECT_EQ(p.y, 50) << "y flips either way";
+  }
+
+  AddMain();
+  auto* button = static_cast<Button*>(root.AddChild(UIPackage::CreateObject("Main", "Btn")));
+  ASSERT_NE(button, nullptr);
+  button->SetXY(300, 100);  // stage 300..400 x 100..140
+  int clicks = 0;
+  button->onClick.Add([&] { ++clicks; });
+  root.SetRTL(true);
+  auto tap = [&](float screenX) {
+    Stage::inst().HandleTouch(TouchPhase::Began, 1, {screenX, 750 - 120});
+    Stage::inst().HandleTouch(TouchPhase::Ended, 1, {screenX, 750 - 120});
+  };
+  tap(350);
+  EXPECT_EQ(clicks, 0) << "the unmirrored place is empty under right to left";
+  tap(1334 - 350);
+  EXPECT_EQ(clicks, 1) << "mirrored once, not twice";
+  root.SetRTL(false);
+}
+
 TEST_F(GuiTest, TheFactoryMakesRegisteredClassesAndConstructsThemOnceAfterTheBase) {
   engine::ComponentRegistry::Instance().RegisterObject<CardList>("Tessaro.CardList");
   AddMain();

@@ -16,6 +16,8 @@
 #include "platform/gui/NTexture.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/TextField.h"
+#include "platform/gui/UIPackage.h"
+#include "platform/gui/Window.h"
 #include "platform/gui/UIComponent.h"
 #include "platform/gui/text/FreeTypeFont.h"
 #include "platform/gui/text/StageRenderer.h"
@@ -109,6 +111,59 @@ TEST(StageRendererTest, DrawsTheTreeWithPlacesScalesAlphaAndVisibility) {
     std::ofstream("stage-actual.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     ADD_FAILURE() << "the drawing differs from " << golden << "; see stage-actual.png";
   }
+}
+
+// The columns of the rows y0..y1 where a pixel is brighter than black, as [min, max].
+std::pair<int, int> LitColumns(const engine::ImageRGBA8& image, int y0, int y1) {
+  int lo = image.width, hi = -1;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (PixelAt(image, x, y)[0] > 100 || PixelAt(image, x, y)[1] > 100) lo = std::min(lo, x), hi = std::max(hi, x);
+  return {lo, hi};
+}
+
+TEST(StageRendererTest, InlinePicturesShowAndMirroredTextStaysUprightInItsBox) {
+  engine::Engine engine;
+  UIPackage::RemoveAllPackages();
+  engine::ImageRGBA8 atlasPixels(16, 16);
+  Fill(atlasPixels, 0, 0, 16, 16, kRed);
+  auto* atlas = engine.Adopt(std::make_unique<engine::Texture2D>("atlas0", atlasPixels));
+  UIPackage::AddPackage(R"({ "id": "em01", "name": "emoji", "items": [
+      { "id": "a0", "name": "atlas0", "type": "atlas", "file": "atlas0" },
+      { "id": "e0", "name": "1f600", "type": "image", "width": 12, "height": 12, "atlas": "a0", "rect": [0, 0, 16, 16] } ] })",
+                        [&](std::string_view, PackageItemType) -> engine::Object* { return atlas; });
+  TextFormat format;
+  format.size = 12;
+  format.color = engine::Color::white();
+  auto& holder = *static_cast<UIComponent*>(Stage::inst().Keep(std::make_unique<UIComponent>()));
+  auto& rich = *static_cast<RichTextField*>(holder.AddChild(Stage::inst().Keep(std::make_unique<RichTextField>())));
+  rich.setTextFormat(format);
+  rich.SetXY(10, 4);
+  rich.SetSize(80, 16);
+  rich.setText("<img src='ui://em01e0'/>");
+  auto& note = *static_cast<TextField*>(holder.AddChild(Stage::inst().Keep(std::make_unique<TextField>())));
+  note.setTextFormat(format);
+  note.SetXY(10, 30);
+  note.SetSize(80, 16);
+  note.setText("Hi");
+  Root::inst().SetRTL(true);
+  note.UpdateRTL();  // mirrored back: scale x -1 at the right edge of its box
+  note.setAlign(AlignType::Left);  // shown right-aligned
+
+  engine::ImageRGBA8 shot(100, 50);
+  Fill(shot, 0, 0, 100, 50, std::array<uint8_t, 4>{0, 0, 0, 255}.data());
+  const FreeTypeFont font(FreeTypeFont::DefaultFile());
+  StageRenderer::Draw(shot, holder.displayObject(), 100, 50, &font);
+  Root::inst().SetRTL(false);
+  UIPackage::RemoveAllPackages();
+
+  const auto [pictureLeft, pictureRight] = LitColumns(shot, 4, 20);
+  EXPECT_EQ(pictureLeft, 10) << "the emoji picture starts at the field's left";
+  EXPECT_EQ(pictureRight, 21) << "12 px wide, the item's size";
+  EXPECT_EQ(PixelAt(shot, 15, 12), (std::array<int, 4>{255, 0, 0, 255}));
+  const auto [textLeft, textRight] = LitColumns(shot, 30, 46);
+  EXPECT_GE(textLeft, 60) << "the mirrored note's text sits at the right of its box";
+  EXPECT_LE(textRight, 90) << "and not beyond the box's right edge";
 }
 
 }  // namespace
