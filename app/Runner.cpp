@@ -13,6 +13,7 @@
 #include "core/AppConst.h"
 #include "core/ChannelTable.h"
 #include "core/RacingLinks.h"
+#include "core/WorldLinks.h"
 #include "core/TextSwitches.h"
 #include "framework/Registration.h"
 #include "framework/scripthost/LuaHelper.h"
@@ -107,6 +108,13 @@ void RegisterLibraries() {
   });
   // The racing track, cars and effects load their templates through the resource manager.
   Tessaro::RacingLinks::SetPrefabLoader([](std::string_view uri, Tessaro::RacingLinks::PrefabCallback callback) {
+    if (auto* resources = Tessaro::LuaHelper::GetResManager())
+      resources->LoadPrefab(uri, std::move(callback));
+    else if (callback)
+      callback(nullptr);
+  });
+  // The map's rescue effects load their templates through the resource manager.
+  Tessaro::WorldLinks::SetPrefabLoader([](std::string_view uri, Tessaro::WorldLinks::PrefabCallback callback) {
     if (auto* resources = Tessaro::LuaHelper::GetResManager())
       resources->LoadPrefab(uri, std::move(callback));
     else if (callback)

@@ -3,7 +3,10 @@
 #include <string>
 
 #include "platform/lua/BindingList.h"
+#include "platform/engine/tween/Tween.h"
 #include "platform/lua/Class.h"
+#include "world/effects/DisasterRescueEffectController.h"
+#include "world/sections/SecMgr.h"
 #include "world/sea/CameraForSea.h"
 #include "world/sea/SeaMapObj.h"
 #include "world/sea/SeaNpcObj.h"
@@ -54,12 +57,32 @@ void BindSea(lua::State& state) {
       .Static("getintPos", &CameraForSea::getintPos);
 }
 
+void BindMap(lua::State& state) {
+  using world::SecMgr;
+  lua::Class<SecMgr, engine::Component>(state, "SecMgr")
+      .Field("upAniTime", &SecMgr::upAniTime)
+      .Field("downAniTime", &SecMgr::downAniTime)
+      .Field("upScaleRate", &SecMgr::upScaleRate)
+      .Field("downScaleRate", &SecMgr::downScaleRate)
+      .Method("Isclick", &SecMgr::Isclick)
+      .Method("DoClickAni", &SecMgr::DoClickAni)
+      .Method("DoDownAni", &SecMgr::DoDownAni)
+      .Method("DoUpAni", &SecMgr::DoUpAni)
+      .Method("DoVisibleAni", &SecMgr::DoVisibleAni)
+      .Method("SetColor", [](SecMgr& s, std::string color) { s.SetColor(color); });
+
+  lua::Class<DisasterRescueEffectController, engine::Component>(state, "DisasterRescueEffectController")
+      .Method("EffectStart", &DisasterRescueEffectController::EffectStart)
+      .Method("EffectEnd", &DisasterRescueEffectController::EffectEnd);
+}
+
 }  // namespace
 
 void BindWorld(lua::State& state) {
   // The animation and effect components drive themselves from the engine's
   // callbacks; the sea map's classes are the ones scripts reach.
   BindSea(state);
+  BindMap(state);
 }
 
 void RegisterWorldLuaBindings() { lua::BindingList::Instance().Add("world", &BindWorld); }

@@ -5,6 +5,7 @@
 #include "world/anim/Anim.h"
 #include "world/anim/CommonAnimatorCtrl.h"
 #include "world/anim/CopterMgr.h"
+#include "world/effects/DisasterRescueEffectController.h"
 #include "world/effects/EffectAutoDestruction.h"
 #include "world/effects/EffectDelay.h"
 #include "world/effects/EffectScale.h"
@@ -14,6 +15,7 @@
 #include "world/sea/CameraForSea.h"
 #include "world/sea/SeaMapObj.h"
 #include "world/sea/SeaNpcObj.h"
+#include "world/sections/SecMgr.h"
 #include "world/sea/ShipDir.h"
 
 namespace Tessaro {
@@ -35,6 +37,8 @@ void RegisterWorldComponents() {
   registry.Register<world::ShipDir>("ShipDir");
   registry.Register<world::SeaNpcObj>("SeaNpcObj");
   registry.Register<world::CameraForSea>("CameraForSea");
+  registry.Register<world::SecMgr>("SecMgr");
+  registry.Register<DisasterRescueEffectController>("DisasterRescueEffectController");
 }
 
 void RegisterWorld() {
