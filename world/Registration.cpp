@@ -15,6 +15,7 @@
 #include "world/sea/SeaMapObj.h"
 #include "world/sea/SeaNpcObj.h"
 #include "world/sea/ShipDir.h"
+#include "world/touch/LuaTouchDispatcher.h"
 
 namespace Tessaro {
 
@@ -35,6 +36,7 @@ void RegisterWorldComponents() {
   registry.Register<world::ShipDir>("ShipDir");
   registry.Register<world::SeaNpcObj>("SeaNpcObj");
   registry.Register<world::CameraForSea>("CameraForSea");
+  registry.Register<world::LuaTouchDispatcher>("LuaTouchDispatcher");
 }
 
 void RegisterWorld() {
