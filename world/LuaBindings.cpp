@@ -11,6 +11,7 @@
 #include "world/sea/SeaMapObj.h"
 #include "world/sea/SeaNpcObj.h"
 #include "world/sea/ShipDir.h"
+#include "world/touch/LuaTouchDispatcher.h"
 
 namespace Tessaro {
 namespace {
@@ -76,6 +77,42 @@ void BindMap(lua::State& state) {
       .Method("EffectEnd", &DisasterRescueEffectController::EffectEnd);
 }
 
+void BindTouchDispatcher(lua::State& state) {
+  using world::LuaTouchDispatcher;
+  lua::Class<LuaTouchDispatcher, engine::Component>(state, "LuaTouchDispatcher")
+      .Field("ScriptName", &LuaTouchDispatcher::ScriptName)
+      .Field("EventNameForTouch", &LuaTouchDispatcher::EventNameForTouch)
+      .Field("EventNameMoveEnd", &LuaTouchDispatcher::EventNameMoveEnd)
+      .Field("EventGetGameCenterId", &LuaTouchDispatcher::EventGetGameCenterId)
+      .Field("EventNameMoveBegin", &LuaTouchDispatcher::EventNameMoveBegin)
+      .Field("EventNameScaleChanged", &LuaTouchDispatcher::EventNameScaleChanged)
+      .Field("EventNameTouchUI", &LuaTouchDispatcher::EventNameTouchUI)
+      .Field("EventNameOnClickDepartmentArea", &LuaTouchDispatcher::EventNameOnClickDepartmentArea)
+      .Field("EventNameOnSetMapFinished", &LuaTouchDispatcher::EventNameOnSetMapFinished)
+      .Field("EventNameOnSeaNpc", &LuaTouchDispatcher::EventNameOnSeaNpc)
+      .Field("EventNameStopNpc", &LuaTouchDispatcher::EventNameStopNpc)
+      .Field("EventNameOnMove", &LuaTouchDispatcher::EventNameOnMove)
+      .Method("dispatcherTouch", &LuaTouchDispatcher::dispatcherTouch)
+      .Method("dispaterMoveBegin", &LuaTouchDispatcher::dispaterMoveBegin)
+      .Method("dispaterOnMove", &LuaTouchDispatcher::dispaterOnMove)
+      .Method("dispatcherMoveEnd", &LuaTouchDispatcher::dispatcherMoveEnd)
+      .Method("dispaterScaleChanged", &LuaTouchDispatcher::dispaterScaleChanged)
+      .Method("DispaterTouchBegin", &LuaTouchDispatcher::DispaterTouchBegin)
+      .Method("DispaterTouchEnd", &LuaTouchDispatcher::DispaterTouchEnd)
+      .Method("dispaterOnClickDepartmentArea", &LuaTouchDispatcher::dispaterOnClickDepartmentArea)
+      .Method("dispaterOnSetMapFinished", &LuaTouchDispatcher::dispaterOnSetMapFinished)
+      .Method("dispaterOnSeaNpc",
+              [](LuaTouchDispatcher& d, std::string npcId, bool hasOpen) { d.dispaterOnSeaNpc(npcId, hasOpen); })
+      .Method("dispaterStopNpc", [](LuaTouchDispatcher& d, std::string npcId) { d.dispaterStopNpc(npcId); })
+      .Method("dospaterGameCenterId", [](LuaTouchDispatcher& d, std::string uId) { d.dospaterGameCenterId(uId); })
+      .Method("SetCurrentSpeed", &LuaTouchDispatcher::SetCurrentSpeed);
+
+  // Merged into the utilities' class table.
+  lua::Class<void>(state, "Tessaro.Util").Static("GetTouchDispacher", [] {
+    return LuaTouchDispatcher::GetTouchDispacher();
+  });
+}
+
 }  // namespace
 
 void BindWorld(lua::State& state) {
@@ -83,6 +120,7 @@ void BindWorld(lua::State& state) {
   // callbacks; the sea map's classes are the ones scripts reach.
   BindSea(state);
   BindMap(state);
+  BindTouchDispatcher(state);
 }
 
 void RegisterWorldLuaBindings() { lua::BindingList::Instance().Add("world", &BindWorld); }

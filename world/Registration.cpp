@@ -17,6 +17,7 @@
 #include "world/sea/SeaNpcObj.h"
 #include "world/sections/SecMgr.h"
 #include "world/sea/ShipDir.h"
+#include "world/touch/LuaTouchDispatcher.h"
 
 namespace Tessaro {
 
@@ -39,6 +40,7 @@ void RegisterWorldComponents() {
   registry.Register<world::CameraForSea>("CameraForSea");
   registry.Register<world::SecMgr>("SecMgr");
   registry.Register<DisasterRescueEffectController>("DisasterRescueEffectController");
+  registry.Register<world::LuaTouchDispatcher>("LuaTouchDispatcher");
 }
 
 void RegisterWorld() {
