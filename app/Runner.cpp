@@ -12,8 +12,7 @@
 #include "app/Screenshots.h"
 #include "core/AppConst.h"
 #include "core/ChannelTable.h"
-#include "core/RacingLinks.h"
-#include "core/WorldLinks.h"
+#include "core/PrefabSource.h"
 #include "core/TextSwitches.h"
 #include "framework/Registration.h"
 #include "framework/scripthost/LuaHelper.h"
@@ -101,20 +100,9 @@ void RegisterLibraries() {
   Tessaro::RegisterServices();
   Tessaro::RegisterWorld();
   Tessaro::RegisterRacing();
-  // The UI extensions load their templates through the resource manager.
-  Tessaro::TemplateLoader::SetBundleSource([](std::string_view uri, Tessaro::TemplateLoader::Done done) {
-    if (auto* manager = Tessaro::LuaHelper::GetResManager()) return manager->LoadPrefab(uri, std::move(done));
-    if (done) done(nullptr);
-  });
-  // The racing track, cars and effects load their templates through the resource manager.
-  Tessaro::RacingLinks::SetPrefabLoader([](std::string_view uri, Tessaro::RacingLinks::PrefabCallback callback) {
-    if (auto* resources = Tessaro::LuaHelper::GetResManager())
-      resources->LoadPrefab(uri, std::move(callback));
-    else if (callback)
-      callback(nullptr);
-  });
-  // The map's rescue effects load their templates through the resource manager.
-  Tessaro::WorldLinks::SetPrefabLoader([](std::string_view uri, Tessaro::WorldLinks::PrefabCallback callback) {
+  // The UI extensions, the racing track and cars and the map's effects load their
+  // templates through the resource manager.
+  Tessaro::PrefabSource::Install([](std::string_view uri, Tessaro::PrefabSource::Callback callback) {
     if (auto* resources = Tessaro::LuaHelper::GetResManager())
       resources->LoadPrefab(uri, std::move(callback));
     else if (callback)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/PrefabSource.h"
 #include "core/RacingLinks.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
@@ -85,7 +86,7 @@ void Race(benchmark::State& state, bool withScripts) {
     edge->setOffset({x, 0});
     edge->setSize({1, 10.24f});
   }
-  Tessaro::RacingLinks::SetPrefabLoader([&](std::string_view uri, Tessaro::RacingLinks::PrefabCallback cb) {
+  Tessaro::PrefabSource::Install([&](std::string_view uri, Tessaro::PrefabSource::Callback cb) {
     cb(uri == "track" ? segment.get() : carTemplate.get());
   });
 
@@ -122,7 +123,7 @@ void Race(benchmark::State& state, bool withScripts) {
   state.counters["cars"] = static_cast<double>(root->GetComponentsInChildren<CarMgr>().size());
   state.counters["calls/step"] =
       dispatcher ? static_cast<double>(dispatcher->calls - callsBefore) / static_cast<double>(steps) : 0;
-  Tessaro::RacingLinks::SetPrefabLoader(nullptr);
+  Tessaro::PrefabSource::Install(nullptr);
 }
 
 void BM_RaceWithScripts(benchmark::State& state) { Race(state, true); }

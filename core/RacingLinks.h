@@ -46,9 +46,6 @@ class RacingDispatcher {
 class RacingLinks {
  public:
   using MapLookup = engine::SceneObject* (*)();
-  using PrefabCallback = std::function<void(engine::SceneObject*)>;
-  // Loads the object template at an asset URI and hands it (or none) to the callback.
-  using PrefabLoader = std::function<void(std::string_view uri, PrefabCallback callback)>;
 
   // The map manager's live object, or none.
   static engine::SceneObject* MapObject() {
@@ -66,18 +63,8 @@ class RacingLinks {
   }
   static void InstallMapLookup(MapLookup lookup) { mapLookup_ = lookup; }
 
-  static void SetPrefabLoader(PrefabLoader loader) { loader_ = std::move(loader); }
-  // Without a loader the callback gets none at once.
-  static void LoadPrefab(std::string_view uri, PrefabCallback callback) {
-    if (loader_)
-      loader_(uri, std::move(callback));
-    else if (callback)
-      callback(nullptr);
-  }
-
  private:
   static inline MapLookup mapLookup_ = nullptr;
-  static inline PrefabLoader loader_;
 };
 
 }  // namespace Tessaro

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/PrefabSource.h"
 #include "core/RacingLinks.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Routine.h"
@@ -326,7 +327,7 @@ void CarMgr::OnTriggerEnter2DExFunc(engine::Collider2D* collider) {
 void CarMgr::PlayEffect(const std::string& effectUrl, float playTime,
                         std::function<void(engine::SceneObject*)> action) {
   engine::Ref<CarMgr> self(this);
-  Tessaro::RacingLinks::LoadPrefab(effectUrl, [self, playTime, action = std::move(action)](engine::SceneObject* loaded) {
+  Tessaro::PrefabSource::Load(effectUrl, [self, playTime, action = std::move(action)](engine::SceneObject* loaded) {
     if (!loaded || !self) return;
     engine::SceneObject* effect = engine::Engine::Get().Instantiate(*loaded);
     if (!effect) return;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/PrefabSource.h"
 #include "core/RacingLinks.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Transform.h"
@@ -194,7 +195,7 @@ void TrackMgr::LoadTrack(const std::string& trackUrl) {
   rightTrackBC.reset();
   engine::Ref<TrackMgr> self(this);
   for (size_t i = 0; i < tracks.size(); ++i) {
-    Tessaro::RacingLinks::LoadPrefab(trackUrl, [self, i, generation](engine::SceneObject* loaded) {
+    Tessaro::PrefabSource::Load(trackUrl, [self, i, generation](engine::SceneObject* loaded) {
       if (TrackMgr* track = self.get()) track->OnTrackLoaded(static_cast<int>(i), generation, loaded);
     });
   }
@@ -232,7 +233,7 @@ void TrackMgr::LoadCar(int baseId, const std::string& carUrl, int carType, engin
                        float accelerationTime, float maxHp, float mass, float harm, int direction,
                        float approachSpeed, int approachDis) {
   engine::Ref<TrackMgr> self(this);
-  Tessaro::RacingLinks::LoadPrefab(carUrl, [=](engine::SceneObject* loaded) {
+  Tessaro::PrefabSource::Load(carUrl, [=](engine::SceneObject* loaded) {
     TrackMgr* track = self.get();
     if (!track || !loaded) return;
     engine::SceneObject* instance = engine::Engine::Get().Instantiate(*loaded);

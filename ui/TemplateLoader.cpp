@@ -4,25 +4,15 @@
 #include <utility>
 
 #include "core/AppConst.h"
+#include "core/PrefabSource.h"
 #include "platform/engine/assets/Resources.h"
 #include "platform/engine/core/SceneObject.h"
 
 namespace Tessaro {
-namespace {
-
-TemplateLoader::Source& BundleSource() {
-  static TemplateLoader::Source source;
-  return source;
-}
-
-}  // namespace
-
-void TemplateLoader::SetBundleSource(Source source) { BundleSource() = std::move(source); }
-bool TemplateLoader::hasBundleSource() { return static_cast<bool>(BundleSource()); }
 
 void TemplateLoader::Load(std::string_view uri, Done done) {
-  if (AppConst::LuaBundleMode && BundleSource()) {
-    BundleSource()(uri, std::move(done));
+  if (AppConst::LuaBundleMode && PrefabSource::installed()) {
+    PrefabSource::Load(uri, std::move(done));
     return;
   }
   engine::SceneObject* original = LoadBuiltIn(uri);

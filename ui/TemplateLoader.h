@@ -1,8 +1,8 @@
 #pragma once
 // Object templates for the UI extensions (cameras and models shown in the UI). In
-// bundle mode a template comes through the bundle source the app installs (the
-// resource manager's template load); otherwise, or without a source, from the
-// engine's built-in resources under "BundleResources". The answer is the template
+// bundle mode a template comes through the template source the app installs
+// (core/PrefabSource.h: the resource manager's template load); otherwise, or without
+// a source, from the engine's built-in resources under "BundleResources". The answer is the template
 // (a scene object) or none; a load may answer later, on another frame.
 //
 // RequestToken tells a late answer from a current one: each new request (or a
@@ -21,11 +21,6 @@ namespace Tessaro {
 class TemplateLoader {
  public:
   using Done = std::function<void(engine::SceneObject* original)>;
-  using Source = std::function<void(std::string_view uri, Done done)>;
-
-  // None removes the source.
-  static void SetBundleSource(Source source);
-  static bool hasBundleSource();
   static void Load(std::string_view uri, Done done);
   // The built-in resources' template at "BundleResources/<uri>", or none.
   static engine::SceneObject* LoadBuiltIn(std::string_view uri);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PrefabSource.h"
 #include "core/RacingLinks.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/SceneObject.h"
@@ -99,7 +100,7 @@ class MapStandIn : public engine::Component, public Tessaro::RacingDispatcher, p
 class Loader {
  public:
   Loader() {
-    Tessaro::RacingLinks::SetPrefabLoader([this](std::string_view uri, Tessaro::RacingLinks::PrefabCallback cb) {
+    Tessaro::PrefabSource::Install([this](std::string_view uri, Tessaro::PrefabSource::Callback cb) {
       auto it = templates.find(std::string(uri));
       engine::SceneObject* found = it == templates.end() ? nullptr : it->second.get();
       if (deferLoads)
@@ -108,7 +109,7 @@ class Loader {
         cb(found);
     });
   }
-  ~Loader() { Tessaro::RacingLinks::SetPrefabLoader(nullptr); }
+  ~Loader() { Tessaro::PrefabSource::Install(nullptr); }
   void Finish(size_t index) {
     auto call = pending[index];
     pending.erase(pending.begin() + static_cast<long>(index));

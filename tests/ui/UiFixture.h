@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PrefabSource.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneObject.h"
@@ -27,11 +28,11 @@ namespace uitest {
 class TemplateShelf {
  public:
   TemplateShelf() {
-    Tessaro::TemplateLoader::SetBundleSource([this](std::string_view uri, Tessaro::TemplateLoader::Done done) {
+    Tessaro::PrefabSource::Install([this](std::string_view uri, Tessaro::PrefabSource::Callback done) {
       pending_.push_back({std::string(uri), std::move(done)});
     });
   }
-  ~TemplateShelf() { Tessaro::TemplateLoader::SetBundleSource(nullptr); }
+  ~TemplateShelf() { Tessaro::PrefabSource::Install(nullptr); }
 
   engine::SceneObject* Add(const std::string& uri, std::unique_ptr<engine::SceneObject> original) {
     auto* raw = original.get();
@@ -53,7 +54,7 @@ class TemplateShelf {
  private:
   struct Request {
     std::string uri;
-    Tessaro::TemplateLoader::Done done;
+    Tessaro::PrefabSource::Callback done;
   };
   std::map<std::string, std::unique_ptr<engine::SceneObject>> templates_;
   std::vector<Request> pending_;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/WorldLinks.h"
+#include "core/PrefabSource.h"
 #include "platform/engine/assets/Assets.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Transform.h"
@@ -16,7 +16,7 @@
 #include "world/effects/DisasterRescueEffectController.h"
 
 using Controller = DisasterRescueEffectController;
-using Tessaro::WorldLinks;
+using Tessaro::PrefabSource;
 
 namespace {
 
@@ -24,19 +24,19 @@ namespace {
 struct Loads {
   struct Pending {
     std::string uri;
-    WorldLinks::PrefabCallback callback;
+    PrefabSource::Callback callback;
   };
   std::vector<Pending> pending;
   std::vector<std::string> uris;
   engine::SceneObject* effect = nullptr;  // the template every load answers with
 
   Loads() {
-    WorldLinks::SetPrefabLoader([this](std::string_view uri, WorldLinks::PrefabCallback callback) {
+    PrefabSource::Install([this](std::string_view uri, PrefabSource::Callback callback) {
       uris.emplace_back(uri);
       pending.push_back({std::string(uri), std::move(callback)});
     });
   }
-  ~Loads() { WorldLinks::SetPrefabLoader(nullptr); }
+  ~Loads() { PrefabSource::Install(nullptr); }
   void Complete(size_t index, bool found = true) {
     auto callback = std::move(pending.at(index).callback);
     callback(found ? effect : nullptr);

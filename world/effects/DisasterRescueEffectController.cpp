@@ -1,6 +1,6 @@
 #include "world/effects/DisasterRescueEffectController.h"
 
-#include "core/WorldLinks.h"
+#include "core/PrefabSource.h"
 #include "platform/engine/assets/Assets.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/SceneObject.h"
@@ -36,7 +36,7 @@ void DisasterRescueEffectController::EffectStart(int manageType, int sectionId, 
   engine::Ref<DisasterRescueEffectController> self(this);
   for (engine::SceneObject* marker : section->Descendants(true)) {
     engine::Ref<engine::SceneObject> markerRef(marker);
-    Tessaro::WorldLinks::LoadPrefab(
+    Tessaro::PrefabSource::Load(
         TemplateUri(manageType, marker->name()),
         [self, markerRef, generation, showLight](engine::SceneObject* loaded) {
           // A load of an ended or replaced operation, or for a marker gone since, is dropped.
