@@ -59,6 +59,21 @@ Vector3 Place(int i) {
   return {static_cast<float>(i % 8) * 1.2f - 4.2f, 4 + static_cast<float>(i / 8 % 40) * 1.8f, 0};
 }
 
+// Ticks kSteps fixed frames per iteration, timing only the ticks; records
+// "us/step" and returns the steps run.
+int64_t TimeSteps(benchmark::State& state, Engine& engine) {
+  int64_t steps = 0;
+  std::chrono::duration<double> elapsed{};
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kSteps; ++i) engine.Tick(0.02f);
+    elapsed += std::chrono::steady_clock::now() - start;
+    steps += kSteps;
+  }
+  state.counters["us/step"] = elapsed.count() * 1e6 / static_cast<double>(steps);
+  return steps;
+}
+
 void Race(benchmark::State& state, bool withScripts) {
   Log::SetStderrEnabled(false);
   Engine engine;
@@ -110,16 +125,8 @@ void Race(benchmark::State& state, bool withScripts) {
   track->player()->isFire = true;
   track->player()->isInvincible = true;
 
-  int64_t steps = 0;
   const int64_t callsBefore = dispatcher ? dispatcher->calls : 0;
-  std::chrono::duration<double> elapsed{};
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kSteps; ++i) engine.Tick(0.02f);
-    elapsed += std::chrono::steady_clock::now() - start;
-    steps += kSteps;
-  }
-  state.counters["us/step"] = elapsed.count() * 1e6 / static_cast<double>(steps);
+  const int64_t steps = TimeSteps(state, engine);
   state.counters["cars"] = static_cast<double>(root->GetComponentsInChildren<CarMgr>().size());
   state.counters["calls/step"] =
       dispatcher ? static_cast<double>(dispatcher->calls - callsBefore) / static_cast<double>(steps) : 0;
@@ -137,15 +144,7 @@ void BM_BaselineBodies(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0)) + 2;
   for (int i = 0; i < n; ++i) engine.Instantiate(*carTemplate)->transform()->setPosition(Place(i));
   engine.Tick(0.02f);
-  int64_t steps = 0;
-  std::chrono::duration<double> elapsed{};
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kSteps; ++i) engine.Tick(0.02f);
-    elapsed += std::chrono::steady_clock::now() - start;
-    steps += kSteps;
-  }
-  state.counters["us/step"] = elapsed.count() * 1e6 / static_cast<double>(steps);
+  const int64_t steps = TimeSteps(state, engine);
 }
 
 }  // namespace
