@@ -2,6 +2,10 @@
 
 #include "platform/engine/core/ComponentRegistry.h"
 #include "world/anim/ActionGroup.h"
+#include "world/buildings/BuildingItem.h"
+#include "world/buildings/HomeBuildingItem.h"
+#include "world/buildings/flagObj.h"
+#include "world/camera/CameraForMap.h"
 #include "world/anim/Anim.h"
 #include "world/anim/CommonAnimatorCtrl.h"
 #include "world/anim/CopterMgr.h"
@@ -12,6 +16,8 @@
 #include "world/effects/EffectSortingObject.h"
 #include "world/effects/Fireworks.h"
 #include "world/LuaBindings.h"
+#include "world/map/mapObj.h"
+#include "world/npc/NpcManager.h"
 #include "world/sea/CameraForSea.h"
 #include "world/sea/SeaMapObj.h"
 #include "world/sea/SeaNpcObj.h"
@@ -41,6 +47,13 @@ void RegisterWorldComponents() {
   registry.Register<world::SecMgr>("SecMgr");
   registry.Register<DisasterRescueEffectController>("DisasterRescueEffectController");
   registry.Register<world::LuaTouchDispatcher>("LuaTouchDispatcher");
+  // The city map: its camera, its root object, buildings, flags and NPC cars.
+  registry.Register<world::CameraForMap>("CameraForMap");
+  registry.Register<world::mapObj>("mapObj");
+  registry.Register<world::BuildingItem>("BuildingItem");
+  registry.Register<world::HomeBuildingItem>("HomeBuildingItem");
+  registry.Register<world::flagObj>("flagObj");
+  registry.Register<world::NpcManager>("NpcManager");
 }
 
 void RegisterWorld() {

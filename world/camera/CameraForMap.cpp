@@ -1,0 +1,7 @@
+#include "world/camera/CameraForMap.h"
+
+namespace world {
+
+engine::Routine CameraForMap::HandleBoundaryAndPos(float, float, float) { co_return; }
+
+}  // namespace world
