@@ -53,7 +53,9 @@ for y in range(64):
     for x in range(64):
         wave = math.sin((x + y * 0.5) * math.pi / 16) * math.sin(y * math.pi / 32)
         put(x, y, shade((42, 108, 172, 255), 1 + 0.06 * wave))
-sprite("waves", 0, 0, 64, 64, (0, 0))
+# Drawn seamless over 64 pixels; the sprite is the inner 60 so that sampling at its
+# edges stays on the water.
+sprite("waves", 2, 2, 60, 60, (0, 0))
 
 # Ground: grass with a sand rim, drawn to be stretched over the city.
 for y in range(64):
@@ -112,6 +114,15 @@ for row, lit in ((0, False), (1, True)):
         half = int(32 * (ry + 1) / 32)
         rect(336 + 32 - half, y + ry, 2 * half, 1, shade((190, 60, 48, 255), 0.8 if lit else 1.0))
     sprite("roof_night" if lit else "roof", 336, y, 64, 32, (0.5, 0))
+
+# Lit windows alone, drawn over a building at night above the night overlay.
+for x0, h, name, door in ((400, 24, "lights_bottom", True), (400, 16, "lights_middle", False)):
+    y0 = 64 if door else 96
+    for wx in (12, 28, 44):
+        if door and wx == 28:
+            continue
+        rect(x0 + wx, y0 + 4, 8, 8, (255, 214, 110, 255))
+    sprite(name, x0, y0, 64, h, (0.5, 0))
 
 # Shop: a market stall with a striped awning.
 for y in range(64):

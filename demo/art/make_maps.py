@@ -75,12 +75,16 @@ def building(name, pos, floors, held=3, tint=None, scale=3.0):
     for i in range(1, held + 1):
         children.append(obj(f"middle{i}", (0, bottom_h + middle_h * (i - 1)), components=[sprite("middle", order)]))
     children.append(obj("roof", (0, bottom_h + middle_h * held), components=[sprite("roof", order)]))
-    children.append(obj("day", (0, -0.02), scale=(4.2, 0.9),
-                        components=[sprite("white", order - 1, [0, 0, 0, 0.18])]))
-    children.append(obj("night", (0, 0.3), scale=(5.5, 5.0), active=False,
-                        components=[sprite("white", order - 1, [1, 0.85, 0.4, 0.28])]))
+    # At night: the roof in the dark and the kept floors' windows lit, the lights above
+    # the map's night overlay.
+    lowered = bottom_h + middle_h * floors
+    night = [obj("roof", (0, lowered), components=[sprite("roof_night", order)]),
+             obj("lights", (0, 0), components=[sprite("lights_bottom", 45)])]
+    night += [obj(f"lights{i}", (0, bottom_h + middle_h * (i - 1)), components=[sprite("lights_middle", 45)])
+              for i in range(1, floors + 1)]
+    children.append(obj("night", active=False, children=night))
     item = {"type": "BuildingItem", "building_bottom": "bottom", "building_middle": "middle1", "building_roof": "roof",
-            "dayObj": "day", "nightObj": "night", "middleHeight": middle_h, "middleNum": floors, "maxMiddleNum": held}
+            "dayObj": "roof", "nightObj": "night", "middleHeight": middle_h, "middleNum": floors, "maxMiddleNum": held}
     if tint:
         item["defultColor"] = tint
     return obj(name, pos, scale=(scale, scale), components=[item], children=children)
@@ -108,7 +112,7 @@ def road(name, a, b, width=1.2):
 
 def city():
     half_w, half_h = GROUND_W / 2, GROUND_H / 2
-    tiles = [obj(f"tile{i}", scale=(CITY_W / (64 * PX), CITY_H / (64 * PX)), components=[sprite("waves", -10)])
+    tiles = [obj(f"tile{i}", scale=(CITY_W * 1.02 / (60 * PX), CITY_H * 1.02 / (60 * PX)), components=[sprite("waves", -10)])
              for i in range(4)]
     background = obj("background", (-CITY_W / 2, -CITY_H / 2),
                      components=[{"type": "LoopMap", "baseMaps": [f"tile{i}" for i in range(4)],
@@ -172,11 +176,11 @@ SEA_W, SEA_H = 9, 5  # half sizes in cells: x -9..9, y -5..5
 
 
 def sea():
-    water = obj("water", (-SEA_W - 1, -SEA_H - 1), scale=((2 * SEA_W + 2) / (64 * PX), (2 * SEA_H + 2) / (64 * PX)),
+    water = obj("water", (-SEA_W - 1, -SEA_H - 1), scale=((2 * SEA_W + 2) / (60 * PX), (2 * SEA_H + 2) / (60 * PX)),
                 components=[sprite("waves", -10)])
     # A wall of rocks down the middle with a passage at the top.
     rocks = [obj(f"rock{y}", (0, y), scale=(1.5, 1.5), components=[sprite("rock", 1)]) for y in range(-SEA_H, 3)]
-    walls = obj("walls", children=[obj("wall", (0, -1.5), components=[box(1.2, 7.6)], children=rocks)])
+    walls = obj("walls", children=[obj("wall", (0, -1.5), components=[box(1.2, 7.6)])] + rocks)
     headings = [180, 135, 90, 45, 0, -45, -90, -135]
     ship = obj("ship", (-6, -2), components=[{"type": "ShipDir", "shipEffect": [f"h{i}" for i in range(8)]}],
                children=[obj(f"h{i}", rot=r, scale=(1.6, 1.6), active=(i == 4), components=[sprite("ship", 5)])
