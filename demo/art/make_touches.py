@@ -48,13 +48,16 @@ def tap(t, pos):
     touch(t + 0.08, "ended", pos)
 
 
-# The city: drag the map to the left (the view goes east), pinch it smaller (the
-# view widens), tap the town hall.
-drag(6.0, (1300, 560), (760, 520), 0.6)
+# The city opens at size 6 on its centre. Drag the map right and down: the view
+# goes to the north-west corner (held there by the map's edge). Pinch the map
+# smaller: the view widens past the largest size and springs back to 8, the
+# corner now at (-1.78, 2). Tap the town hall's ground floor, at (-8, 5.6).
+drag(6.0, (700, 620), (1240, 200), 0.6)
 pinch(7.4, (960, 540), 520, 360, 0.5)
-tap(8.8, (CITY_TAP := (600, 700)))
-# The sea: tap the island's landing beyond the wall.
-tap(14.0, (SEA_TAP := (1500, 400)))
+tap(8.8, (540, 783))
+# The sea, seen whole at size 5 on its centre: tap the island's landing (5, -2)
+# beyond the wall.
+tap(14.0, (1824, 324))
 
 out = sys.argv[1] if len(sys.argv) > 1 else "touches.json"
 with open(out, "w") as f:
