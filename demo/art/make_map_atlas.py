@@ -183,19 +183,17 @@ for y in range(64):
             put(128 + x, 128 + y, shade((120, 116, 112, 255), 0.85 + 0.25 * random.random()))
 sprite("rock", 128, 128, 64, 64)
 
-# Race track segment: road with kerbs at both edges.
+# Kerb: red and white blocks, stretched down a road edge.
 for y in range(64):
-    for x in range(64):
-        if x < 6 or x >= 58:
-            c = (220, 40, 40, 255) if (y // 8) % 2 == 0 else (245, 245, 245, 255)
-        elif x < 8 or x >= 56:
-            c = (250, 250, 250, 255)
-        else:
-            c = (84, 86, 92, 255)
-            if 31 <= x <= 32 and (y // 8) % 2 == 0:
-                c = (230, 230, 230, 255)
-        put(192 + x, 128 + y, c)
-sprite("track", 192, 128, 64, 64)
+    for x in range(8):
+        put(192 + x, 128 + y, (220, 40, 40, 255) if (y // 8) % 2 == 0 else (245, 245, 245, 255))
+sprite("kerb", 192, 128, 8, 64)
+
+# Asphalt: dark grey with a little grain, stretched over a road segment.
+for y in range(64):
+    for x in range(48):
+        put(208 + x, 128 + y, shade((84, 86, 92, 255), 0.96 + 0.06 * random.random()))
+sprite("asphalt", 212, 132, 40, 56)
 
 # Finish line: a chequered band.
 for y in range(16):

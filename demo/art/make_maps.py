@@ -197,16 +197,47 @@ def sea():
 
 # ---- racing ---------------------------------------------------------------------
 
+TRACK_W = TRACK_H = 1024  # pixels, 100 a unit
+VIEW_H = TRACK_W / 100 * 1080 / 1920  # the world height the racing camera shows
+
+
 def racing():
-    track = obj("track", components=[{"type": "TrackMgr", "tracks": ["slot0", "slot1", "slot2"], "trackWidth": 1024,
-                                      "trackHeight": 1024}],
+    # The racing camera looks at the origin; the road starts at the bottom of its view.
+    track = obj("track", (0, -VIEW_H / 2),
+                components=[{"type": "TrackMgr", "tracks": ["slot0", "slot1", "slot2"], "trackWidth": TRACK_W,
+                             "trackHeight": TRACK_H, "limitY": VIEW_H / 2 + 1, "moveLRRate": 1.5}],
                 children=[obj(f"slot{i}") for i in range(3)])
     return obj("Racing", children=[track, obj("Player"), obj("Npc")])
 
 
 def track_segment():
-    return obj("segment", tag="Track", scale=(16, 16), components=[sprite("track", -5), box(0.08, 0.64, [-0.29, 0]),
-                                                                   box(0.08, 0.64, [0.29, 0])])
+    """A road segment: asphalt, kerbs at both edges (the two road-edge colliders)
+    and lane marks; drawn a little taller than it is so segments meet without a seam."""
+    w, h = TRACK_W / 100, TRACK_H / 100
+    edge = 0.5
+    over = 1.02
+    parts = [obj("asphalt", scale=(w / (40 * PX), h * over / (56 * PX)), components=[sprite("asphalt", -6)])]
+    for side in (-1, 1):
+        parts.append(obj(f"kerb{side}", (side * (w - edge) / 2, 0), scale=(edge / (8 * PX), h * over / (64 * PX)),
+                         components=[sprite("kerb", -5)]))
+    for lane in (-1, 1):
+        for i in range(4):
+            parts.append(obj(f"mark{lane}.{i}", (lane * w / 6, -h / 2 + h / 8 + i * h / 4), scale=(0.12 / (16 * PX), 1.0 / (16 * PX)),
+                             components=[sprite("white", -5, [0.92, 0.92, 0.92, 1])]))
+    return obj("segment", tag="Track", components=[box(edge, h, [-(w - edge) / 2, 0]), box(edge, h, [(w - edge) / 2, 0])],
+               children=parts)
+
+
+def car(name, color, size=(0.56, 1.2), art="car", art_scale=2.0, trigger=False, order=5):
+    return obj(name, components=[{"type": "Rigidbody2D", "mass": 100}, box(size[0], size[1], trigger=trigger),
+                                 {"type": "CarMgr"}],
+               children=[obj("body", scale=(art_scale, art_scale), components=[sprite(art, order, color)])])
+
+
+def finish_line():
+    w = TRACK_W / 100
+    return obj("Finish", components=[{"type": "Rigidbody2D"}, box(w - 1.2, 0.3, trigger=True), {"type": "CarMgr"}],
+               children=[obj("band", scale=((w - 1.2) / (64 * PX), 2), components=[sprite("finish", 3)])])
 
 
 def write(folder, name, o):
@@ -219,3 +250,10 @@ folder = sys.argv[1] if len(sys.argv) > 1 else "."
 write(folder, "City", city())
 write(folder, "Home", home_building())
 write(folder, "Sea", sea())
+write(folder, "Racing", racing())
+write(folder, "Track", track_segment())
+write(folder, "Car", car("Car", [0.9, 0.2, 0.2, 1]))
+write(folder, "Rival", car("Rival", [0.25, 0.45, 0.95, 1]))
+write(folder, "Traffic", car("Traffic", [0.95, 0.85, 0.3, 1]))
+write(folder, "Item", car("Item", None, (0.6, 0.6), "item", 2.0, trigger=True, order=4))
+write(folder, "Finish", finish_line())

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the demo's touch file (demo/content/touches.json), which `tessaro run
---input` replays: a pan, a pinch and a tap on the city, a tap on the sea. Times
-are seconds from the host's start; the scripts reach each map well before.
+--input` replays: a pan, a pinch and a tap on the city, a tap on the sea, two
+steering drags in the race. Times are seconds from the host's start; the scripts
+reach each map well before (after the city's tap the scripts' steps are timed
+from it, so the later touches keep their distance to them).
 
     demo/art/make_touches.py demo/content/touches.json
 """
@@ -58,6 +60,10 @@ tap(8.8, (540, 783))
 # The sea, seen whole at size 5 on its centre: tap the island's landing (5, -2)
 # beyond the wall.
 tap(14.0, (1824, 324))
+
+# The race: steer the player's car left, then back right.
+drag(22.2, (960, 300), (660, 300), 0.4)
+drag(23.6, (960, 300), (1260, 300), 0.4)
 
 out = sys.argv[1] if len(sys.argv) > 1 else "touches.json"
 with open(out, "w") as f:

@@ -201,12 +201,16 @@ TEST_F(DemoRoadTest, UpdatesStartsTheGameTalksToTheServerToursTheMapsAndTearsDow
   EXPECT_TRUE(Logged("Main: right to left is true"));
   // The city, through the map's touch dispatcher: the map is set, the touch file
   // pans, pinches and taps it; then the sea, where the ship sails round the wall
-  // to the island's stop.
+  // to the island's stop; then a race to the finish line.
   EXPECT_TRUE(InOrder({"Main: picture harbour", "Main: OnSetMapFinished map 0, type 0", "Main: OnMoveBegin",
                        "Main: OnMove", "Main: OnMoveEnd", "Main: OnScaleChanged", "Main: OnTouch",
                        "Main: the tap is on the town hall", "Main: picture city", "Main: picture city-night",
                        "Main: OnSetMapFinished map -1, type 1", "Main: the ship stops for isle at (5, -2): true",
-                       "Main: StopNpc isle", "Main: picture sea", "Main: the tour is over"}));
+                       "Main: StopNpc isle", "Main: picture sea", "Main: OnSetMapFinished map -1, type 2",
+                       "Main: the race is on", "Main: picture race", "Main: the race is over", "Main: the tour is over"}));
+  // The race: the player's car picks the item up and the touch file steers it.
+  EXPECT_TRUE(Logged("Main: race event daoju: map@Car(Clone), map@Item(Clone)"));
+  EXPECT_TRUE(Logged("Main: race event yidong: map@Car(Clone) steers -"));
   EXPECT_TRUE(fs::is_regular_file(dir.path() / "root/persistent/StreamingAssets/lua/lua"));
   EXPECT_EQ(ArchiveRequests(), (std::vector<std::string>{"HEAD /scripts.zip", "GET /scripts.zip", "HEAD /assets.zip",
                                                          "GET /assets.zip"}));
