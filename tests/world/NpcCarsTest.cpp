@@ -466,6 +466,101 @@ TEST(NpcCarsTest, HeadlightsArePlacedByHeadingAndFollowNight) {
   }
 }
 
+TEST(NpcCarsTest, FadeStepsUntilTheAlphaLeavesTheRange) {
+  struct Case {
+    bool fadeIn;
+    float start;
+    int clearedOn;  // the frame whose range test ends the fade
+    float last;
+  };
+  // Frames of 0.1 s: +0.05 fading in, -0.03 fading out; the test comes before the step.
+  const Case cases[] = {{true, 0.9f, 4, 1.05f}, {true, 1.0f, 2, 1.05f}, {false, 0.1f, 5, -0.02f},
+                        {false, 0.0f, 2, -0.03f}, {true, 1.2f, 1, 1.2f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.fadeIn ? "in from " : "out from ") << c.start);
+    engine::Engine engine;
+    engine::SceneObject* model = engine.CreateSceneObject("RU");
+    AddSprite(engine, *model)->material()->SetColor(FadeInAndFadeOut::kColorProperty, {1, 1, 1, c.start});
+    engine::SceneObject* lamp = engine.CreateSceneObject("lamp", model);
+    lamp->setTag("CarLight");
+    AddSprite(engine, *lamp);
+    auto* fade = model->AddComponent<FadeInAndFadeOut>();
+    (c.fadeIn ? fade->IsFadeIn : fade->IsFadeOut) = true;
+    int frame = 0;
+    while (frame < 20 && (fade->IsFadeIn || fade->IsFadeOut)) {
+      const float before = Alpha(model);
+      engine.Tick(0.1f);
+      ++frame;
+      if (fade->IsFadeIn || fade->IsFadeOut) {
+        // The light runs one step ahead of the model.
+        EXPECT_NEAR(Alpha(lamp), Alpha(model) + (Alpha(model) - before), 1e-5);
+      }
+    }
+    EXPECT_EQ(frame, c.clearedOn);
+    EXPECT_NEAR(Alpha(model), c.last, 1e-5);
+  }
+}
+
+TEST(NpcCarsTest, FadeSwitchesEffectNodesAndNightNodesOnlyAtNight) {
+  for (int night : {0, 1}) {
+    SCOPED_TRACE(night);
+    engine::Engine engine;
+    engine::SceneObject* map = engine.CreateSceneObject("map");
+    map->AddComponent<NpcManager>()->SetCarLight(night);
+    engine::SceneObject* model = engine.CreateSceneObject("LD", engine.CreateSceneObject("car", map));
+    AddSprite(engine, *model)->material()->SetColor(FadeInAndFadeOut::kColorProperty, {1, 1, 1, 0});
+    engine::SceneObject* effect = engine.CreateSceneObject("uieffect_dust", model);
+    engine::SceneObject* glow = engine.CreateSceneObject("night_glow", effect);
+    effect->SetActive(false);
+    glow->SetActive(false);
+    auto* fade = model->AddComponent<FadeInAndFadeOut>();
+    fade->IsFadeIn = true;
+    engine.Tick(0.1f);
+    EXPECT_TRUE(effect->activeSelf());
+    EXPECT_EQ(glow->activeSelf(), night == 1);
+    fade->IsFadeIn = false;
+    fade->IsFadeOut = true;
+    glow->SetActive(true);
+    engine.Tick(0.1f);
+    EXPECT_FALSE(effect->activeSelf());
+    EXPECT_FALSE(glow->activeSelf());
+
+    // Without a sprite material there is nothing to fade: the flag stays, nothing moves.
+    engine::SceneObject* bare = engine.CreateSceneObject("bare", model);
+    engine::SceneObject* bareEffect = engine.CreateSceneObject("uieffect", bare);
+    bareEffect->SetActive(false);
+    auto* bareFade = bare->AddComponent<FadeInAndFadeOut>();
+    bareFade->IsFadeIn = true;
+    engine.Tick(0.1f);
+    EXPECT_TRUE(bareFade->IsFadeIn);
+    EXPECT_FALSE(bareEffect->activeSelf());
+  }
+}
+
+TEST(NpcCarsTest, AModelBackOnAMiddleLegGetsItsLightsBack) {
+  NpcFixture f;
+  f.loads.immediate = true;
+  // RU, RD, RU, RD: the model of the last leg comes back on the second leg of the next round.
+  engine::SceneObject* car = f.Create({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}}, 2, 0);
+  engine::SceneObject* rd = car->FindChild("RD");
+  engine::SceneObject* lamp = rd->FindChild("lamp");
+  engine::SceneObject* effect = rd->FindChild("uieffect_smoke");
+  bool fadedOut = false;
+  int frames = 0;
+  for (; frames < 400; ++frames) {
+    f.engine.Tick(0.05f);
+    NpcController& npc = NpcFixture::Car(car);
+    if (npc.Index == 4 && !npc.MoveEnd && Alpha(rd) < 0.9f) fadedOut = true;
+    if (fadedOut && npc.Index == 2 && !npc.MoveEnd) break;
+  }
+  ASSERT_TRUE(fadedOut);
+  ASSERT_LT(frames, 400);
+  EXPECT_EQ(NpcFixture::Shown(car), "RD");
+  EXPECT_FLOAT_EQ(Alpha(rd), 1);
+  EXPECT_FLOAT_EQ(Alpha(lamp), 1);
+  EXPECT_TRUE(effect->activeSelf());
+}
+
 TEST(NpcCarsTest, ScriptsDriveTheCars) {
   NpcFixture f;
   f.loads.immediate = true;
