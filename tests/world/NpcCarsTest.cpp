@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <map>
@@ -10,6 +11,7 @@
 #include "platform/engine/assets/Assets.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
+#include "platform/engine/core/SceneTree.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/lua/BindingList.h"
@@ -559,6 +561,35 @@ TEST(NpcCarsTest, AModelBackOnAMiddleLegGetsItsLightsBack) {
   EXPECT_FLOAT_EQ(Alpha(rd), 1);
   EXPECT_FLOAT_EQ(Alpha(lamp), 1);
   EXPECT_TRUE(effect->activeSelf());
+}
+
+TEST(NpcCarsTest, TheCarTemplateComesFromTheBundleOrTheMapsTree) {
+  struct Assets final : engine::AssetResolver {
+    engine::SceneObject* car = nullptr;
+    engine::Object* Resolve(std::string_view reference) const override { return reference == "npc@car" ? car : nullptr; }
+  };
+  engine::Engine engine;
+  auto bundled = engine::SceneObject::CreateDetached("npc@car");
+  Assets assets;
+  assets.car = bundled.get();
+  engine::SceneObject* map = engine.CreateSceneObject("map");
+  engine::SceneObject* inTree = engine.CreateSceneObject("cars", map);
+  engine.CreateSceneObject("template", inTree);
+  for (const char* reference : {"npc@car", "cars/template"}) {
+    SCOPED_TRACE(reference);
+    engine::SceneObject* holder = engine.CreateSceneObject("npc", map);
+    holder->SetActive(false);
+    auto* manager = holder->AddComponent<NpcManager>();
+    manager->Deserialize(nlohmann::json{{"NpcObj", reference}}, assets);
+    holder->SetActive(true);
+    EXPECT_EQ(manager->NpcObj.get(), reference == std::string("npc@car") ? bundled.get() : nullptr);
+    if (reference != std::string("npc@car")) {
+      // Paths start at the manager's own object.
+      manager->Deserialize(nlohmann::json{{"NpcObj", "../cars/template"}}, assets);
+      manager->Awake();
+      EXPECT_EQ(manager->NpcObj.get(), inTree->FindChild("template"));
+    }
+  }
 }
 
 TEST(NpcCarsTest, ScriptsDriveTheCars) {
