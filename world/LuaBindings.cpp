@@ -6,6 +6,7 @@
 #include "platform/engine/tween/Tween.h"
 #include "platform/lua/Class.h"
 #include "world/effects/DisasterRescueEffectController.h"
+#include "world/npc/NpcBindings.h"
 #include "world/sections/SecMgr.h"
 #include "world/sea/CameraForSea.h"
 #include "world/sea/SeaMapObj.h"
@@ -121,6 +122,7 @@ void BindWorld(lua::State& state) {
   BindSea(state);
   BindMap(state);
   BindTouchDispatcher(state);
+  world::BindNpc(state);
 }
 
 void RegisterWorldLuaBindings() { lua::BindingList::Instance().Add("world", &BindWorld); }

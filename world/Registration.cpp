@@ -17,6 +17,9 @@
 #include "world/effects/Fireworks.h"
 #include "world/LuaBindings.h"
 #include "world/map/mapObj.h"
+#include "world/npc/CarLight.h"
+#include "world/npc/FadeInAndFadeOut.h"
+#include "world/npc/NpcController.h"
 #include "world/npc/NpcManager.h"
 #include "world/sea/CameraForSea.h"
 #include "world/sea/SeaMapObj.h"
@@ -54,6 +57,9 @@ void RegisterWorldComponents() {
   registry.Register<world::HomeBuildingItem>("HomeBuildingItem");
   registry.Register<world::flagObj>("flagObj");
   registry.Register<world::NpcManager>("NpcManager");
+  registry.Register<world::NpcController>("NpcController");
+  registry.Register<world::CarLight>("CarLight");
+  registry.Register<world::FadeInAndFadeOut>("FadeInAndFadeOut");
 }
 
 void RegisterWorld() {
