@@ -40,6 +40,7 @@
 #include "world/map/MainRay.h"
 #include "world/map/mapItem.h"
 #include "world/map/mapObj.h"
+#include "world/npc/NpcManager.h"
 #include "world/touch/LuaTouchDispatcher.h"
 
 namespace {
@@ -215,12 +216,19 @@ TEST(MapObjTest, DayAndNightAreKeptWithOrWithoutAnOverlay) {
 
   auto* night = f.engine.CreateSceneObject("night", f.root);
   f.map->nightObj = night;
+  auto* parked = f.engine.CreateSceneObject("parked", f.root);
+  auto* parkedCars = parked->AddComponent<world::NpcManager>();
+  parked->SetActive(false);
+  auto* cars = f.engine.CreateSceneObject("roads", f.root)->AddComponent<world::NpcManager>();
   f.map->SetDayOrNight(false);
   EXPECT_FALSE(night->activeSelf());
   EXPECT_FALSE(f.map->isNight);
+  EXPECT_EQ(cars->showCarLight, 0);
   f.map->SetDayOrNight(true);
   EXPECT_TRUE(night->activeSelf());
   EXPECT_TRUE(f.map->isNight);
+  EXPECT_EQ(cars->showCarLight, 1) << "the first active cars get their lights";
+  EXPECT_EQ(parkedCars->showCarLight, 0);
 
   // The flag holder without its component, and no flag at all: nothing to do.
   f.map->SetFlag("Flag/f1");
