@@ -144,7 +144,7 @@ void BM_BaselineBodies(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0)) + 2;
   for (int i = 0; i < n; ++i) engine.Instantiate(*carTemplate)->transform()->setPosition(Place(i));
   engine.Tick(0.02f);
-  const int64_t steps = TimeSteps(state, engine);
+  TimeSteps(state, engine);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "platform/engine/tween/Tween.h"
 #include "platform/lua/Class.h"
 #include "world/effects/DisasterRescueEffectController.h"
+#include "world/map/MapItemBindings.h"
+#include "world/npc/NpcBindings.h"
 #include "world/sections/SecMgr.h"
 #include "world/sea/CameraForSea.h"
 #include "world/sea/SeaMapObj.h"
@@ -121,6 +123,8 @@ void BindWorld(lua::State& state) {
   BindSea(state);
   BindMap(state);
   BindTouchDispatcher(state);
+  world::BindNpc(state);
+  world::BindMapItems(state);
 }
 
 void RegisterWorldLuaBindings() { lua::BindingList::Instance().Add("world", &BindWorld); }

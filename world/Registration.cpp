@@ -16,7 +16,14 @@
 #include "world/effects/EffectSortingObject.h"
 #include "world/effects/Fireworks.h"
 #include "world/LuaBindings.h"
+#include "world/map/DepartmentArea.h"
+#include "world/map/LoopMap.h"
+#include "world/map/MainRay.h"
+#include "world/map/mapItem.h"
 #include "world/map/mapObj.h"
+#include "world/npc/CarLight.h"
+#include "world/npc/FadeInAndFadeOut.h"
+#include "world/npc/NpcController.h"
 #include "world/npc/NpcManager.h"
 #include "world/sea/CameraForSea.h"
 #include "world/sea/SeaMapObj.h"
@@ -50,10 +57,17 @@ void RegisterWorldComponents() {
   // The city map: its camera, its root object, buildings, flags and NPC cars.
   registry.Register<world::CameraForMap>("CameraForMap");
   registry.Register<world::mapObj>("mapObj");
+  registry.Register<world::mapItem>("mapItem");
+  registry.Register<world::DepartmentArea>("DepartmentArea");
+  registry.Register<world::LoopMap>("LoopMap");
+  registry.Register<world::MainRay>("MainRay");
   registry.Register<world::BuildingItem>("BuildingItem");
   registry.Register<world::HomeBuildingItem>("HomeBuildingItem");
   registry.Register<world::flagObj>("flagObj");
   registry.Register<world::NpcManager>("NpcManager");
+  registry.Register<world::NpcController>("NpcController");
+  registry.Register<world::CarLight>("CarLight");
+  registry.Register<world::FadeInAndFadeOut>("FadeInAndFadeOut");
 }
 
 void RegisterWorld() {
