@@ -299,7 +299,10 @@ int main(int argc, char** argv) {
     HostOptions hostOptions{root, seconds, screenshot, 0, {}};
     if (const fs::path touches = fs::absolute(fs::path(sources) / "touches.json"); fs::is_regular_file(touches)) {
       hostOptions.input = touches;
-      hostOptions.screenshotEvery = 10;  // a third of a second at the host's 30 fps
+      // A shot a second at the host's 30 fps: each view the scripts picture holds
+      // still for two, and the first shot comes after the update script has given
+      // the scene a camera.
+      hostOptions.screenshotEvery = 30;
     }
     HostRun run = RunHost(tessaro, hostOptions);
     stop = true;

@@ -59,11 +59,11 @@ pinch(7.4, (960, 540), 520, 360, 0.5)
 tap(8.8, (540, 783))
 # The sea, seen whole at size 5 on its centre: tap the island's landing (5, -2)
 # beyond the wall.
-tap(14.0, (1824, 324))
+tap(15.0, (1824, 324))
 
 # The race: steer the player's car left, then back right.
-drag(22.2, (960, 300), (660, 300), 0.4)
-drag(23.6, (960, 300), (1260, 300), 0.4)
+drag(23.2, (960, 300), (660, 300), 0.4)
+drag(24.2, (960, 300), (1260, 300), 0.4)
 
 out = sys.argv[1] if len(sys.argv) > 1 else "touches.json"
 with open(out, "w") as f:
