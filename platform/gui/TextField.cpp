@@ -60,10 +60,14 @@ void TextField::UpdateRTL() {
   DisplayNode& node = displayObject();
   const engine::Vector3 src = displayObjectSrcPos();
   if (RootIsRtl() && isSupportArb_) {
-    node.scale.x = -std::fabs(node.scale.x);
-    node.position.x = src.x + width() - (pivotAsAnchor() ? width() * pivotX() : 0);
+    // Turned about its origin and moved right by its actual width: the text shows
+    // in the box it had. The node's position already stands at the box's left (an
+    // anchored pivot is taken off when the position is applied), so the anchor
+    // needs no term of its own here.
+    node.SetScaleArb(-std::fabs(node.scale.x), node.scale.y);
+    node.position.x = src.x + width() * std::fabs(node.scale.x);
   } else if (node.scale.x < 0) {
-    node.scale.x = std::fabs(node.scale.x);
+    node.SetScale(std::fabs(node.scale.x), node.scale.y);
     node.position.x = src.x;
   }
 }
@@ -71,7 +75,7 @@ void TextField::UpdateRTL() {
 void TextField::ResetLayout() {
   if (isSupportArb_ || destroyed()) return;
   DisplayNode& node = displayObject();
-  node.scale.x = std::fabs(node.scale.x);
+  node.SetScale(std::fabs(node.scale.x), node.scale.y);
   node.position.x = displayObjectSrcPos().x;
   ApplyRtlAlignment();
 }

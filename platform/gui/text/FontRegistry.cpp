@@ -1,6 +1,9 @@
 #include "platform/gui/text/FontRegistry.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/gui/PackageItem.h"
+#include "platform/gui/UIPackage.h"
 
 namespace gui {
 namespace {
@@ -12,6 +15,14 @@ struct Registry {
   std::map<std::string, std::shared_ptr<const FontFace>> fonts;
   std::shared_ptr<const GlyphMetrics> defaultMetrics;
   std::function<std::string()> defaultLanguage;
+  FontRegistry::PackageFontReader packageFontReader;
+  // Fonts of package items by URL, with the item they were read from: an item that
+  // is gone (its package removed) or replaced is read again.
+  struct PackageFont {
+    std::weak_ptr<PackageItem> item;
+    std::shared_ptr<const FontFace> face;
+  };
+  std::map<std::string, PackageFont> packageFonts;
 };
 
 Registry& R() {
@@ -72,16 +83,48 @@ void FontRegistry::RegisterFont(const std::string& name, std::shared_ptr<const G
   R().fonts[name] = std::make_shared<const FontFace>(FontFace{name, std::move(metrics)});
 }
 
+namespace {
+
+std::shared_ptr<const GlyphMetrics> DefaultMetrics() {
+  if (R().defaultMetrics) return R().defaultMetrics;
+  return std::shared_ptr<const GlyphMetrics>(std::shared_ptr<void>(), &FixedGlyphMetrics::Default());
+}
+
+std::shared_ptr<const FontFace> PackageFontFace(const std::string& url) {
+  Registry& r = R();
+  const std::shared_ptr<PackageItem> item = UIPackage::GetItemShared(url);
+  if (!item || item->type != PackageItemType::Font) {
+    r.packageFonts.erase(url);
+    return std::make_shared<const FontFace>(FontFace{url, DefaultMetrics()});
+  }
+  if (auto it = r.packageFonts.find(url); it != r.packageFonts.end() && it->second.item.lock() == item)
+    return it->second.face;
+  std::shared_ptr<const GlyphMetrics> metrics;
+  if (r.packageFontReader) {
+    try {
+      metrics = r.packageFontReader(item->bytes(), url);
+    } catch (const std::exception& e) {
+      engine::Log::Warning("UI: the font " + url + " cannot be read: " + e.what());
+    }
+  }
+  auto face = std::make_shared<const FontFace>(FontFace{url, metrics ? std::move(metrics) : DefaultMetrics()});
+  r.packageFonts[url] = {item, face};
+  return face;
+}
+
+}  // namespace
+
 std::shared_ptr<const FontFace> FontRegistry::GetFont(const std::string& name) {
   const std::string substituted = GetMulLanFontName(name);
+  if (substituted.starts_with(UIPackage::kUrlPrefix)) return PackageFontFace(substituted);
   Registry& r = R();
   if (auto it = r.fonts.find(substituted); it != r.fonts.end()) return it->second;
-  std::shared_ptr<const GlyphMetrics> metrics = r.defaultMetrics;
-  if (!metrics) metrics = std::shared_ptr<const GlyphMetrics>(std::shared_ptr<void>(), &FixedGlyphMetrics::Default());
-  auto font = std::make_shared<const FontFace>(FontFace{substituted, std::move(metrics)});
+  auto font = std::make_shared<const FontFace>(FontFace{substituted, DefaultMetrics()});
   r.fonts[substituted] = font;
   return font;
 }
+
+void FontRegistry::SetPackageFontReader(PackageFontReader reader) { R().packageFontReader = std::move(reader); }
 
 void FontRegistry::SetDefaultMetrics(std::shared_ptr<const GlyphMetrics> metrics) {
   R().defaultMetrics = std::move(metrics);

@@ -4,10 +4,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/engine/core/Object.h"
 #include "platform/gui/text/EmojiParser.h"
 #include "platform/gui/text/FontRegistry.h"
+#include "platform/gui/text/FreeTypeFont.h"
 #include "platform/gui/text/MarkupParser.h"
 #include "platform/gui/text/TextWrapRules.h"
 #include "platform/lua/BindingList.h"
@@ -85,6 +87,10 @@ void BindToolkitAndText(lua::State& state) {
 // The state is built one list entry per frame: the text classes ride in the
 // toolkit's entry (after it) rather than costing the start one more frame.
 void RegisterTextLuaBindings() {
+  // Font items of packages measure (and draw) with their own file.
+  FontRegistry::SetPackageFontReader([](std::span<const uint8_t> bytes, const std::string& url) {
+    return std::make_shared<const FreeTypeFont>(std::vector<uint8_t>(bytes.begin(), bytes.end()), url);
+  });
   auto& list = lua::BindingList::Instance();
   for (const auto& entry : list.entries())
     if (entry.name == "gui" && entry.bind != &BindToolkitAndText) toolkitBinder = entry.bind;

@@ -11,6 +11,7 @@
 #include "platform/gui/UIPackage.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/TextField.h"
+#include "platform/gui/text/FontRegistry.h"
 #include "platform/gui/text/FreeTypeFont.h"
 
 namespace gui {
@@ -30,7 +31,10 @@ Affine LocalToParent(const DisplayNode& n) {
   const float r = n.rotation.z * std::numbers::pi_v<float> / 180;
   const float cs = std::cos(r), sn = std::sin(r);
   Affine m{cs * n.scale.x, sn * n.scale.x, -sn * n.scale.y, cs * n.scale.y, 0, 0};
-  const engine::Vector2 turned = m.Apply(n.pivot);
+  // The pivot's offset is reckoned with the scale it was set for (see SetScaleArb).
+  const engine::Vector3 ps = n.pivotScale();
+  const Affine offset{cs * ps.x, sn * ps.x, -sn * ps.y, cs * ps.y, 0, 0};
+  const engine::Vector2 turned = offset.Apply(n.pivot);
   m.tx = n.position.x + n.pivot.x - turned.x;
   m.ty = n.position.y + n.pivot.y - turned.y;
   return m;
@@ -149,7 +153,10 @@ void DrawNode(Canvas& canvas, const DisplayNode& node, const Affine& parentToIma
       if (loader->texture())
         DrawTexture(canvas, *loader->texture(), toImage, owner->width(), owner->height(), alpha, std::nullopt);
     } else if (auto* field = dynamic_cast<const TextField*>(owner)) {
-      if (font) DrawText(canvas.image, *field, toImage, alpha, *font);
+      // A field whose font is a file of its own (a package's font) draws with it.
+      const std::shared_ptr<const FontFace> face = FontRegistry::GetFont(field->textFormat().font);
+      const auto* own = dynamic_cast<const FreeTypeFont*>(face->metrics.get());
+      if (own || font) DrawText(canvas.image, *field, toImage, alpha, own ? *own : *font);
     }
   }
   for (const DisplayNode* child : node.children()) DrawNode(canvas, *child, toImage, alpha, font);
