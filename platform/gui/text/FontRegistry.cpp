@@ -16,13 +16,14 @@ struct Registry {
   std::shared_ptr<const GlyphMetrics> defaultMetrics;
   std::function<std::string()> defaultLanguage;
   FontRegistry::PackageFontReader packageFontReader;
-  // Fonts of package items by URL, with the item they were read from: an item that
-  // is gone (its package removed) or replaced is read again.
+  // Fonts of package items (one per item, whichever URL named it), with the item
+  // they were read from: an entry whose item is gone (its package removed) is
+  // dropped on the next lookup, never taken for a new item at the same address.
   struct PackageFont {
     std::weak_ptr<PackageItem> item;
     std::shared_ptr<const FontFace> face;
   };
-  std::map<std::string, PackageFont> packageFonts;
+  std::map<const PackageItem*, PackageFont> packageFonts;
 };
 
 Registry& R() {
@@ -92,13 +93,11 @@ std::shared_ptr<const GlyphMetrics> DefaultMetrics() {
 
 std::shared_ptr<const FontFace> PackageFontFace(const std::string& url) {
   Registry& r = R();
+  std::erase_if(r.packageFonts, [](const auto& entry) { return entry.second.item.expired(); });
   const std::shared_ptr<PackageItem> item = UIPackage::GetItemShared(url);
-  if (!item || item->type != PackageItemType::Font) {
-    r.packageFonts.erase(url);
+  if (!item || item->type != PackageItemType::Font)
     return std::make_shared<const FontFace>(FontFace{url, DefaultMetrics()});
-  }
-  if (auto it = r.packageFonts.find(url); it != r.packageFonts.end() && it->second.item.lock() == item)
-    return it->second.face;
+  if (auto it = r.packageFonts.find(item.get()); it != r.packageFonts.end()) return it->second.face;
   std::shared_ptr<const GlyphMetrics> metrics;
   if (r.packageFontReader) {
     try {
@@ -107,8 +106,8 @@ std::shared_ptr<const FontFace> PackageFontFace(const std::string& url) {
       engine::Log::Warning("UI: the font " + url + " cannot be read: " + e.what());
     }
   }
-  auto face = std::make_shared<const FontFace>(FontFace{url, metrics ? std::move(metrics) : DefaultMetrics()});
-  r.packageFonts[url] = {item, face};
+  auto face = std::make_shared<const FontFace>(FontFace{item->url(), metrics ? std::move(metrics) : DefaultMetrics()});
+  r.packageFonts[item.get()] = {item, face};
   return face;
 }
 
