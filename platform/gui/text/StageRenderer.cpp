@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/render/Camera.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DisplayNode.h"
 #include "platform/gui/NTexture.h"
@@ -165,17 +167,24 @@ void DrawNode(Canvas& canvas, const DisplayNode& node, const Affine& parentToIma
 }  // namespace
 
 void StageRenderer::Draw(engine::ImageRGBA8& image, const DisplayNode& root, float stageWidth, float stageHeight,
-                         const FreeTypeFont* font) {
+                         const FreeTypeFont* font, bool mirrored) {
   if (image.width <= 0 || image.height <= 0 || stageWidth <= 0 || stageHeight <= 0) return;
   Canvas canvas{image};
-  const Affine toImage{image.width / stageWidth, 0, 0, image.height / stageHeight, 0, 0};
+  const float sx = image.width / stageWidth;
+  const Affine toImage = mirrored ? Affine{-sx, 0, 0, image.height / stageHeight, static_cast<float>(image.width), 0}
+                                  : Affine{sx, 0, 0, image.height / stageHeight, 0, 0};
   // The root stands for the stage itself: its own place is the image's origin.
   for (const DisplayNode* child : root.children()) DrawNode(canvas, *child, toImage, 1, font);
 }
 
 void StageRenderer::DrawStage(engine::ImageRGBA8& image, const FreeTypeFont* font) {
   Stage& stage = Stage::inst();
-  Draw(image, stage.node(), static_cast<float>(stage.stageWidth()), static_cast<float>(stage.stageHeight()), font);
+  // Turned about the vertical axis: the camera's right points left.
+  bool mirrored = false;
+  if (const engine::Camera* camera = stage.camera())
+    mirrored = camera->transform()->localRotation().Rotate({1, 0, 0}).x < 0;
+  Draw(image, stage.node(), static_cast<float>(stage.stageWidth()), static_cast<float>(stage.stageHeight()), font,
+       mirrored);
 }
 
 }  // namespace gui
