@@ -185,7 +185,9 @@ void BindObjects(lua::State& state) {
                 })
       .Method("UpdateRTL", &TextField::UpdateRTL)
       .Method("ResetLayout", &TextField::ResetLayout);
-  Class<RichTextField, TextField>(state, "UI.RichTextField");
+  Class<RichTextField, TextField>(state, "UI.RichTextField")
+      .Property("ubbEnabled", &RichTextField::ubbEnabled, &RichTextField::setUbbEnabled)
+      .Property("htmlText", [](const RichTextField& r) { return r.htmlText(); });
   Class<TextInput, TextField>(state, "UI.TextInput")
       .Property("maxLength", [](const TextInput& t) { return t.maxLength; }, [](TextInput& t, int n) { t.maxLength = n; })
       .Property("promptText", [](const TextInput& t) { return t.promptText; },

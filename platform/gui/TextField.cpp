@@ -98,8 +98,44 @@ std::vector<RichElement> TextField::Elements() const {
   return {RichElement{RichElement::Kind::Text, std::move(text), Style(), {}, 0, 0}};
 }
 
+namespace {
+RichTextField::TextSteps& Steps() {
+  static RichTextField::TextSteps steps;
+  return steps;
+}
+}  // namespace
+
+void RichTextField::SetTextSteps(TextSteps steps) { Steps() = std::move(steps); }
+
+RichTextField::RichTextField() {
+  if (Steps().emojiTable) emojies = Steps().emojiTable();
+}
+
+void RichTextField::setUbbEnabled(bool on) {
+  ubbEnabled_ = on;
+  Relayout();
+}
+
+const std::string& RichTextField::htmlText() const {
+  if (!htmlMade_ || htmlFrom_ != text() || htmlUbb_ != ubbEnabled_) {
+    std::string html = text();
+    if (Steps().parseEmoji) html = Steps().parseEmoji(html);
+    if (ubbEnabled_ && Steps().parseMarkup) html = Steps().parseMarkup(html);
+    html_ = std::move(html);
+    htmlFrom_ = text();
+    htmlUbb_ = ubbEnabled_;
+    htmlMade_ = true;
+  }
+  return html_;
+}
+
+void RichTextField::SetupFromXML(const pugi::xml_node& e) {
+  if (auto a = e.attribute("ubb")) ubbEnabled_ = a.as_bool();
+  TextField::SetupFromXML(e);
+}
+
 std::vector<RichElement> RichTextField::Elements() const {
-  std::vector<RichElement> elements = ReadRichText(text(), Style());
+  std::vector<RichElement> elements = ReadRichText(htmlText(), Style());
   if (singleLine)
     std::erase_if(elements, [](const RichElement& e) { return e.kind == RichElement::Kind::LineBreak; });
   for (RichElement& e : elements)
