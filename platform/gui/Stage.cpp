@@ -142,6 +142,7 @@ UIObject* Stage::touchTarget() const { return touchTarget_.get(); }
 
 void Stage::HandleTouch(TouchPhase phase, int touchId, engine::Vector2 screen) {
   engine::Vector2 p = ScreenToStage(screen);
+  touchPosition_ = p;
   if (phase == TouchPhase::Began) {
     if (root_) root_->CheckPopups(p);
     touchId_ = touchId;

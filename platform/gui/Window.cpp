@@ -95,8 +95,11 @@ engine::Rect Root::TargetBox(const UIObject* target) const {
 engine::Vector2 Root::GetPopupPosition(const UIObject* popup, const UIObject* target, PopupDirection direction,
                                        bool /*rtl*/) const {
   if (!target) {
-    // No target: where the current touch is, or the top left.
-    return {0, 0};
+    // No target: where the last touch was (the top left before any), kept inside.
+    const Stage* stage = Stage::TryGet();
+    const engine::Vector2 at = stage ? GlobalToLocal(stage->touchPosition()) : engine::Vector2{};
+    return {std::clamp(at.x, 0.0f, std::max(0.0f, width() - popup->width())),
+            std::clamp(at.y, 0.0f, std::max(0.0f, height() - popup->height()))};
   }
   // The same box with the right-to-left flag: the mirrored camera shows it at the
   // target's right edge, which is where a right-to-left reader starts.

@@ -196,6 +196,11 @@ TEST_F(RightToLeftTest, PopupsOpenAtTheTargetsRealBox) {
     EXPECT_EQ((engine::Vector2{popup->x(), popup->y()}), c.expected) << c.tx << "," << c.ty;
     EXPECT_TRUE(root.IsPopupShowing(popup));
   }
+  // No target: at the last touch, mirrored like every touch, kept inside the root.
+  Stage::inst().HandleTouch(TouchPhase::Began, 1, {100, 600 - 50});
+  EXPECT_EQ(root.GetPopupPosition(popup, nullptr, PopupDirection::Auto, true), (engine::Vector2{800, 50}));
+  Stage::inst().HandleTouch(TouchPhase::Ended, 1, {600, 600 - 50});
+  EXPECT_EQ(root.GetPopupPosition(popup, nullptr, PopupDirection::Auto, true), (engine::Vector2{400, 50}));
   root.HidePopup();
   root.TogglePopup(popup, target, PopupDirection::Down, true);
   EXPECT_TRUE(root.IsPopupShowing(popup));
