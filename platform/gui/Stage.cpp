@@ -33,6 +33,16 @@ const DisplayNode* Hit(const DisplayNode& node, engine::Vector2 inParent, bool f
   if (auto* com = dynamic_cast<UIComponent*>(node.owner); com && !com->opaque) return nullptr;
   return &node;
 }
+// On the stage camera's object: each time the camera comes on it takes the turn
+// of the root's right-to-left mode again.
+class StageCameraTurn final : public engine::Component {
+ public:
+  std::string_view className() const override { return "StageCameraTurn"; }
+  void OnEnable() override {
+    if (Stage* stage = Stage::TryGet()) stage->root().ApplyCameraTurn();
+  }
+};
+
 }  // namespace
 
 Stage::Stage() { node_.MarkAsStageRoot(); }
@@ -66,6 +76,7 @@ void Stage::Awake() {
     auto* cameraObject = engine.CreateSceneObject(std::string(kCameraName));
     engine.DontDestroyOnLoad(cameraObject);
     camera_ = cameraObject->AddComponent<engine::Camera>();
+    cameraObject->AddComponent<StageCameraTurn>();
   }
 }
 
@@ -131,6 +142,7 @@ UIObject* Stage::touchTarget() const { return touchTarget_.get(); }
 
 void Stage::HandleTouch(TouchPhase phase, int touchId, engine::Vector2 screen) {
   engine::Vector2 p = ScreenToStage(screen);
+  touchPosition_ = p;
   if (phase == TouchPhase::Began) {
     if (root_) root_->CheckPopups(p);
     touchId_ = touchId;

@@ -73,6 +73,8 @@ class Stage final : public engine::Component {
   void HandleTouch(TouchPhase phase, int touchId, engine::Vector2 screen);
   // The object the current touch began on, or none.
   UIObject* touchTarget() const;
+  // Where the last touch was, in stage pixels (mirrored like every touch).
+  engine::Vector2 touchPosition() const { return touchPosition_; }
 
   // Keeping of objects without a parent (see UIObject).
   UIObject* Keep(std::unique_ptr<UIObject> object);
@@ -99,6 +101,7 @@ class Stage final : public engine::Component {
   std::vector<SwipeGesture*> activeGestures_;
   engine::Ref<UIObject> touchTarget_;
   int touchId_ = -1;
+  engine::Vector2 touchPosition_;
   Timers timers_;
   int timerHook_ = 0;
   int freeHook_ = 0;
