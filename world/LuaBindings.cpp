@@ -5,6 +5,7 @@
 #include "platform/lua/BindingList.h"
 #include "platform/engine/tween/Tween.h"
 #include "platform/lua/Class.h"
+#include "world/camera/CameraBindings.h"
 #include "world/effects/DisasterRescueEffectController.h"
 #include "world/sections/SecMgr.h"
 #include "world/sea/CameraForSea.h"
@@ -121,6 +122,7 @@ void BindWorld(lua::State& state) {
   BindSea(state);
   BindMap(state);
   BindTouchDispatcher(state);
+  world::BindCamera(state);
 }
 
 void RegisterWorldLuaBindings() { lua::BindingList::Instance().Add("world", &BindWorld); }
