@@ -9,9 +9,12 @@
 #include <string>
 
 #include "core/ScriptHost.h"
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneObject.h"
+#include "platform/engine/core/SceneTree.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/input/Gestures.h"
 #include "platform/engine/physics/Collider2D.h"
@@ -556,6 +559,40 @@ TEST_F(CameraForMapTest, ScriptsReadAndWriteTheFieldsAndTheLiveBoundaryArray) {
   state.Globals().Set("held", lua::Value());
   state.Globals().Set("cam", lua::Value());
   state.Globals().Set("same", lua::Value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CameraForMapTest, ATemplateCameraTakesItsFieldsAndEachCopyHasItsOwnRecognizers) {
+  auto source = engine::SceneObject::CreateDetached("CityCamera");
+  auto* templ = source->AddComponent<CameraForMap>();
+  templ->Deserialize(nlohmann::json::parse(R"({"mapWidth": 30, "mapHeight": 20, "minScale": 4, "maxScale": 12,
+      "minScaleExtremity": 3, "maxScaleExtremity": 13, "rate": 4000, "scrollTime": 0.5, "soundInterval": 7})"),
+                     engine::NoAssets());
+  engine::SceneObject* copy = engine.Instantiate(*source);
+  auto* c = copy->GetComponent<CameraForMap>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->mapWidth, 30);
+  EXPECT_EQ(c->mapHeight, 20);
+  EXPECT_EQ(c->minScale, 4);
+  EXPECT_EQ(c->maxScale, 12);
+  EXPECT_EQ(c->minScaleExtremity, 3);
+  EXPECT_EQ(c->maxScaleExtremity, 13);
+  EXPECT_EQ(c->rate, 4000);
+  EXPECT_EQ(c->scrollTime, 0.5f);
+  EXPECT_EQ(c->soundInterval, 7);
+  ASSERT_TRUE(c->scaleGesture);
+  EXPECT_NE(c->scaleGesture, cam->scaleGesture);
+  EXPECT_EQ(engine.gestures().recognizers().size(), 8u) << "two cameras, four recognizers each";
+  // The copy's pinch works on the copy: its extremities bound the size.
+  camera->setOrthographicSize(12.5f);
+  c->scaleGesture->Inject(U(GestureRecognizerState::Executing, {960, 540}, {}, {}, 0.5f));
+  EXPECT_FLOAT_EQ(camera->orthographicSize(), 13);
+  engine.Destroy(copy);
+  Frames(1);
+  EXPECT_EQ(engine.gestures().recognizers().size(), 4u) << "a destroyed camera lets its recognizers go";
 }
 
 }  // namespace
