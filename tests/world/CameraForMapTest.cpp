@@ -17,6 +17,7 @@
 #include "platform/engine/core/SceneTree.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/input/Gestures.h"
+#include "platform/engine/input/InputScript.h"
 #include "platform/engine/physics/Collider2D.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Screen.h"
@@ -593,6 +594,41 @@ TEST_F(CameraForMapTest, ATemplateCameraTakesItsFieldsAndEachCopyHasItsOwnRecogn
   engine.Destroy(copy);
   Frames(1);
   EXPECT_EQ(engine.gestures().recognizers().size(), 4u) << "a destroyed camera lets its recognizers go";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CameraForMapTest, AReplayedTouchFilePansPinchesAndTaps) {
+  cam->HandleBoundaryAndPosImmediately(0);
+  Log();
+  // What `tessaro run --input` feeds: frames counted from the engine's next frame on.
+  const int64_t f = engine.time().frameCount;
+  auto at = [f](int n) { return std::to_string(f + n); };
+  const std::string json = R"({ "touches": [
+      { "frame": )" + at(1) + R"(, "phase": "began", "position": [1200, 500] },
+      { "frame": )" + at(2) + R"(, "phase": "moved", "position": [1180, 500] },
+      { "frame": )" + at(3) + R"(, "phase": "moved", "position": [1130, 500] },
+      { "frame": )" + at(20) + R"(, "phase": "moved", "position": [1080, 500] },
+      { "frame": )" + at(21) + R"(, "phase": "ended", "position": [1080, 500] },
+      { "frame": )" + at(60) + R"(, "finger": 0, "phase": "began", "position": [900, 540] },
+      { "frame": )" + at(60) + R"(, "finger": 1, "phase": "began", "position": [1100, 540] },
+      { "frame": )" + at(61) + R"(, "finger": 1, "phase": "moved", "position": [1120, 540] },
+      { "frame": )" + at(62) + R"(, "finger": 1, "phase": "moved", "position": [1200, 540] },
+      { "frame": )" + at(63) + R"(, "finger": 0, "phase": "ended", "position": [900, 540] },
+      { "frame": )" + at(63) + R"(, "finger": 1, "phase": "ended", "position": [1200, 540] },
+      { "frame": )" + at(80) + R"(, "phase": "began", "position": [300, 300] },
+      { "frame": )" + at(81) + R"(, "phase": "ended", "position": [300, 300] } ] })";
+  engine.input().SetScript(std::make_unique<engine::InputScript>(engine::InputScript::Parse(json)));
+  Frames(90);
+  // Two drag steps of 50 px to the left in 0.04 s, a flick: the camera went
+  // 2 × 60 × 10 / 540 to the right and glided on by f = 120 / 0.04 / 5000 = 0.6 times
+  // that. Then a pinch opening 220 → 300 px zoomed in to 10 × (2 − 300 / 220).
+  EXPECT_NEAR(Pos().x, 1.6f * 2 * 60 * 10 / 540.0f, 1e-3);
+  EXPECT_NEAR(camera->orthographicSize(), 10 * (2 - 300 / 220.0f), 1e-3);
+  EXPECT_EQ(Log(), "OnMove(1180,500);OnMoveBegin(1180,500);OnMove(1130,500);OnMove(1080,500);OnMove(1080,500);"
+                   "OnMoveEnd(1080,500);OnScaleChanged;OnTouch(300,300)");
 }
 
 }  // namespace
