@@ -60,7 +60,7 @@ void CameraForMap::SetNowMapConfig(const MapMgrConfig& nowMapConfig) {
 
 float CameraForMap::SceneToWorldSize(int screenSize, float orthographicSize) {
   if (orthographicSize > -1.0001f && orthographicSize < -0.9999f) {
-    engine::Camera* camera = engine::Camera::main();
+    engine::Camera* camera = MainCamera();
     orthographicSize = camera ? camera->orthographicSize() : 0;
   }
   // The screen is never below 2 pixels a side, so the half is at least 1.
@@ -69,7 +69,7 @@ float CameraForMap::SceneToWorldSize(int screenSize, float orthographicSize) {
 }
 
 CameraForMap::BoundaryArray CameraForMap::SetBoundaryArray(float orthographicSize) {
-  engine::Camera* camera = engine::Camera::main();
+  engine::Camera* camera = MainCamera();
   if (!camera || !camera->orthographic()) return nullptr;
   BoundaryArray array;
   float size = orthographicSize;
@@ -113,7 +113,7 @@ engine::Vector3 CameraForMap::GetSuitablePos(engine::Vector3 pos, float orthogra
 }
 
 std::shared_ptr<engine::Tween> CameraForMap::SetSuitablePos(float aniTime) {
-  engine::Camera* camera = engine::Camera::main();
+  engine::Camera* camera = MainCamera();
   if (!camera || !camera->transform()) return nullptr;
   engine::Transform* t = camera->transform();
   const engine::Vector3 target = GetSuitablePos(t->position(), 0);
@@ -145,7 +145,7 @@ engine::Routine CameraForMap::HandleBoundaryAndPos(float orthographicSize, float
 }
 
 void CameraForMap::OrthographicCameraOptionChanged(bool orthographic) {
-  if (engine::Camera* camera = engine::Camera::main()) camera->setOrthographic(orthographic);
+  if (engine::Camera* camera = MainCamera()) camera->setOrthographic(orthographic);
 }
 
 void CameraForMap::PruneSections() {
@@ -156,14 +156,18 @@ std::string CameraForMap::GetTriggerSection() {
   PruneSections();
   if (stayingSection.empty()) return "-1";
   if (stayingSection.size() > 1 && transform()) {
+    // Nearest first; equal distances keep their order of entry (the swaps of a bubble
+    // sort, over distances taken once).
     const engine::Vector3 from = transform()->position();
-    auto distance = [&](const engine::Ref<engine::SceneObject>& s) { return Distance(from, s->transform()->position()); };
-    // Stable: equal distances keep their order of entry.
     const size_t n = stayingSection.size();
+    std::vector<float> distance(n);
+    for (size_t i = 0; i < n; ++i) distance[i] = Distance(from, stayingSection[i]->transform()->position());
     for (size_t i = 0; i + 1 < n; ++i)
       for (size_t j = 0; j + 1 < n - i; ++j)
-        if (distance(stayingSection[j + 1]) < distance(stayingSection[j]))
+        if (distance[j + 1] < distance[j]) {
+          std::swap(distance[j], distance[j + 1]);
           std::swap(stayingSection[j], stayingSection[j + 1]);
+        }
   }
   std::string names = stayingSection.front()->name();
   for (size_t i = 1; i < stayingSection.size(); ++i) names += "," + stayingSection[i]->name();
@@ -171,7 +175,7 @@ std::string CameraForMap::GetTriggerSection() {
 }
 
 void CameraForMap::SetColliderSize() {
-  engine::Camera* camera = engine::Camera::main();
+  engine::Camera* camera = MainCamera();
   if (!BC || !camera) return;
   const float height = 2 * camera->orthographicSize();
   const float width = height * static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
@@ -179,6 +183,18 @@ void CameraForMap::SetColliderSize() {
   sizedFor_ = camera->orthographicSize();
   sizedWidth_ = engine::Screen::width();
   sizedHeight_ = engine::Screen::height();
+}
+
+engine::Camera* CameraForMap::MainCamera() {
+  // The scene walk behind the main camera lookup is not for every drag step: the
+  // camera found is kept while it still is a main camera.
+  engine::Camera* camera = mainCamera_.get();
+  if (camera && camera->enabled() && camera->sceneObject() && camera->sceneObject()->activeInHierarchy() &&
+      camera->sceneObject()->CompareTag("MainCamera"))
+    return camera;
+  camera = engine::Camera::main();
+  mainCamera_ = camera;
+  return camera;
 }
 
 void CameraForMap::GetTouchDispacher() { touchDispatcher = LuaTouchDispatcher::GetTouchDispacher(); }
@@ -200,7 +216,7 @@ void CameraForMap::TapGesture_Updated(engine::GestureRecognizer& gesture) {
 void CameraForMap::PanGesture_Updated(engine::GestureRecognizer& gesture) {
   if (!isMove) return;
   if (LuaTouchDispatcher* d = Dispatcher()) d->dispaterOnMove(Position(gesture));
-  engine::Camera* camera = engine::Camera::main();
+  engine::Camera* camera = MainCamera();
   engine::Transform* cam = camera ? camera->transform() : nullptr;
   if (!cam) {
     if (!warnedNoCamera_) engine::Log::Warning("CameraForMap: no main camera to move.");
@@ -301,7 +317,7 @@ void CameraForMap::ScaleGesture_Updated(engine::GestureRecognizer& gesture) {
   CheckGlide();
   if (bMapMoving) return;
   const float m = static_cast<engine::ScaleGestureRecognizer&>(gesture).scaleMultiplier();
-  engine::Camera* camera = engine::Camera::main();
+  engine::Camera* camera = MainCamera();
   if (gesture.state() == GestureRecognizerState::Executing) {
     if (m == 1) return;
     if (LuaTouchDispatcher* d = Dispatcher()) d->dispaterScaleChanged();
@@ -383,7 +399,7 @@ void CameraForMap::RemoveGesture() {
 }
 
 engine::Routine CameraForMap::AnimationCoRoutine() {
-  engine::Camera* camera = engine::Camera::main();
+  engine::Camera* camera = MainCamera();
   if (!camera || !camera->transform()) co_return;
   engine::Ref<engine::Transform> cam(camera->transform());
   const engine::Vector3 from = cam->position();
@@ -398,7 +414,7 @@ engine::Routine CameraForMap::AnimationCoRoutine() {
 }
 
 void CameraForMap::Start() {
-  engine::Camera* camera = engine::Camera::main();
+  engine::Camera* camera = MainCamera();
   BC = camera && camera->sceneObject() ? camera->sceneObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
   if (!BC) engine::Log::Error("CameraForMap: the main camera's object has no BoxCollider2D.");
   SetColliderSize();
@@ -407,7 +423,7 @@ void CameraForMap::Start() {
 void CameraForMap::Update() { CheckGlide(); }
 
 void CameraForMap::LateUpdate() {
-  engine::Camera* camera = engine::Camera::main();
+  engine::Camera* camera = MainCamera();
   if (!BC || !camera) return;
   if (camera->orthographicSize() != sizedFor_ || engine::Screen::width() != sizedWidth_ ||
       engine::Screen::height() != sizedHeight_)

@@ -143,6 +143,7 @@ class CameraForMap final : public engine::CloneableComponent<CameraForMap> {
 
  private:
   LuaTouchDispatcher* Dispatcher();
+  engine::Camera* MainCamera();
   // Puts a computed array in place: its values go into the camera's own array, so a
   // script's reference stays live.
   void AssignBoundary(const BoundaryArray& array);
@@ -151,6 +152,7 @@ class CameraForMap final : public engine::CloneableComponent<CameraForMap> {
   engine::Vector3 Position(const engine::GestureRecognizer& gesture) const;
   std::shared_ptr<engine::Tween> TweenSize(engine::Camera& camera, float size, float duration);
 
+  engine::Ref<engine::Camera> mainCamera_;
   std::weak_ptr<engine::Tween> glide_;
   bool glideCompleted_ = false;
   float sizedFor_ = -1;  // orthographic size the view box was last sized for
