@@ -5,6 +5,7 @@
 #include "platform/lua/BindingList.h"
 #include "platform/engine/tween/Tween.h"
 #include "platform/lua/Class.h"
+#include "world/camera/CameraBindings.h"
 #include "world/effects/DisasterRescueEffectController.h"
 #include "world/map/MapItemBindings.h"
 #include "world/npc/NpcBindings.h"
@@ -125,6 +126,7 @@ void BindWorld(lua::State& state) {
   BindTouchDispatcher(state);
   world::BindNpc(state);
   world::BindMapItems(state);
+  world::BindCamera(state);
 }
 
 void RegisterWorldLuaBindings() { lua::BindingList::Instance().Add("world", &BindWorld); }
