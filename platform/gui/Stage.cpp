@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/SwipeGesture.h"
@@ -72,6 +73,7 @@ void Stage::Awake() {
   timerHook_ = engine.AddHook(engine::FramePhase::AfterUpdate,
                               [this] { timers_.Advance(engine::Engine::Get().time().deltaTime); });
   freeHook_ = engine.AddHook(engine::FramePhase::EndFrame, [this] { FreeBuried(); });
+  touchHook_ = engine.AddHook(engine::FramePhase::BeginFrame, [this] { FeedTouches(); });
   if (!engine.Find(kCameraName)) {
     auto* cameraObject = engine.CreateSceneObject(std::string(kCameraName));
     engine.DontDestroyOnLoad(cameraObject);
@@ -84,8 +86,22 @@ void Stage::OnDestroy() {
   if (auto* engine = engine::Engine::TryGet()) {
     engine->RemoveHook(timerHook_);
     engine->RemoveHook(freeHook_);
+    engine->RemoveHook(touchHook_);
   }
   timers_.Clear();
+}
+
+void Stage::FeedTouches() {
+  // The frame's touches as the input reports them; a resting finger says nothing.
+  for (const engine::Touch& touch : engine::Engine::Get().input().touches()) {
+    switch (touch.phase) {
+      case engine::TouchPhase::Began: HandleTouch(TouchPhase::Began, touch.fingerId, touch.position); break;
+      case engine::TouchPhase::Moved: HandleTouch(TouchPhase::Moved, touch.fingerId, touch.position); break;
+      case engine::TouchPhase::Ended:
+      case engine::TouchPhase::Canceled: HandleTouch(TouchPhase::Ended, touch.fingerId, touch.position); break;
+      case engine::TouchPhase::Stationary: break;
+    }
+  }
 }
 
 void Stage::FreeBuried() {

@@ -67,7 +67,8 @@ class Stage final : public engine::Component {
   // The UI object a hit test found (none for the stage itself).
   UIObject* HitTestObject(engine::Vector2 stagePoint, bool forTouch) const;
 
-  // One touch at screen pixels. A touch that begins on an object goes to the swipe
+  // One touch at screen pixels (the engine's touches come here at the start of
+  // each frame). A touch that begins on an object goes to the swipe
   // gestures of that object and its ancestors; its moves and end go to the same
   // gestures.
   void HandleTouch(TouchPhase phase, int touchId, engine::Vector2 screen);
@@ -91,6 +92,8 @@ class Stage final : public engine::Component {
   void AddGesture(SwipeGesture* gesture) { gestures_.push_back(gesture); }
   void RemoveGesture(SwipeGesture* gesture);
   void FreeBuried();
+  // Hands the engine's touches of this frame to HandleTouch.
+  void FeedTouches();
 
   float soundVolume_ = 1;
   DisplayNode node_{"Stage"};
@@ -105,6 +108,7 @@ class Stage final : public engine::Component {
   Timers timers_;
   int timerHook_ = 0;
   int freeHook_ = 0;
+  int touchHook_ = 0;
   engine::Ref<engine::Camera> camera_;
 };
 
