@@ -6,6 +6,7 @@
 #include "platform/engine/tween/Tween.h"
 #include "platform/lua/Class.h"
 #include "world/effects/DisasterRescueEffectController.h"
+#include "world/map/MapMgrBindings.h"
 #include "world/npc/NpcBindings.h"
 #include "world/sections/SecMgr.h"
 #include "world/sea/CameraForSea.h"
@@ -123,6 +124,7 @@ void BindWorld(lua::State& state) {
   BindMap(state);
   BindTouchDispatcher(state);
   world::BindNpc(state);
+  world::BindMapMgr(state);
 }
 
 void RegisterWorldLuaBindings() { lua::BindingList::Instance().Add("world", &BindWorld); }

@@ -16,6 +16,7 @@
 #include "world/effects/EffectSortingObject.h"
 #include "world/effects/Fireworks.h"
 #include "world/LuaBindings.h"
+#include "world/map/MapMgr.h"
 #include "world/map/mapObj.h"
 #include "world/npc/CarLight.h"
 #include "world/npc/FadeInAndFadeOut.h"
@@ -53,6 +54,7 @@ void RegisterWorldComponents() {
   // The city map: its camera, its root object, buildings, flags and NPC cars.
   registry.Register<world::CameraForMap>("CameraForMap");
   registry.Register<world::mapObj>("mapObj");
+  registry.Register<world::MapMgr>("MapMgr");
   registry.Register<world::BuildingItem>("BuildingItem");
   registry.Register<world::HomeBuildingItem>("HomeBuildingItem");
   registry.Register<world::flagObj>("flagObj");
