@@ -715,6 +715,7 @@ TEST_F(MapMgrTest, ScriptsSwitchMapsAndHearOfItThroughTheDispatcher) {
     m.racingCamera = nil
     assert(m:SetRacingMapCamera() == nil)
     m:SetMapToNight(1)
+    m:DispaterOnSetMapFinished(1)
     assert(m:AddNpcObjToMap(0, 0, "npc/a", "n1", "Ann", true) == false)
     local c = MapMgr.MapConfig.New()
     c.url = "city/9"; c.mapWidth = 50; c.mapHeight = 40; c.defaultScale = 8
@@ -727,7 +728,7 @@ TEST_F(MapMgrTest, ScriptsSwitchMapsAndHearOfItThroughTheDispatcher) {
   )lua", "surface");
   EXPECT_EQ(mgr->dayorNight, 1);
   EXPECT_FALSE(mgr->racingCamera);
-  EXPECT_EQ(Events(), "2,2;2,2") << "the racing switch reports the index it finds";
+  EXPECT_EQ(Events(), "2,2;2,2;2,1") << "the racing switch reports the index it finds";
   auto config = state.Globals().Get<std::shared_ptr<world::MapMgrConfig>>("Config");
   ASSERT_TRUE(config);
   EXPECT_EQ(config->url, "city/9");
