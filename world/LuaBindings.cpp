@@ -8,6 +8,7 @@
 #include "world/camera/CameraBindings.h"
 #include "world/effects/DisasterRescueEffectController.h"
 #include "world/map/MapItemBindings.h"
+#include "world/map/MapMgrBindings.h"
 #include "world/npc/NpcBindings.h"
 #include "world/sections/SecMgr.h"
 #include "world/sea/CameraForSea.h"
@@ -127,6 +128,7 @@ void BindWorld(lua::State& state) {
   world::BindNpc(state);
   world::BindMapItems(state);
   world::BindCamera(state);
+  world::BindMapMgr(state);
 }
 
 void RegisterWorldLuaBindings() { lua::BindingList::Instance().Add("world", &BindWorld); }
