@@ -5,8 +5,10 @@
 #include "platform/lua/BindingList.h"
 #include "platform/engine/tween/Tween.h"
 #include "platform/lua/Class.h"
+#include "world/camera/CameraBindings.h"
 #include "world/effects/DisasterRescueEffectController.h"
 #include "world/map/MapItemBindings.h"
+#include "world/map/MapMgrBindings.h"
 #include "world/npc/NpcBindings.h"
 #include "world/sections/SecMgr.h"
 #include "world/sea/CameraForSea.h"
@@ -125,6 +127,8 @@ void BindWorld(lua::State& state) {
   BindTouchDispatcher(state);
   world::BindNpc(state);
   world::BindMapItems(state);
+  world::BindCamera(state);
+  world::BindMapMgr(state);
 }
 
 void RegisterWorldLuaBindings() { lua::BindingList::Instance().Add("world", &BindWorld); }

@@ -20,6 +20,7 @@
 #include "world/map/LoopMap.h"
 #include "world/map/MainRay.h"
 #include "world/map/mapItem.h"
+#include "world/map/MapMgr.h"
 #include "world/map/mapObj.h"
 #include "world/npc/CarLight.h"
 #include "world/npc/FadeInAndFadeOut.h"
@@ -61,6 +62,7 @@ void RegisterWorldComponents() {
   registry.Register<world::DepartmentArea>("DepartmentArea");
   registry.Register<world::LoopMap>("LoopMap");
   registry.Register<world::MainRay>("MainRay");
+  registry.Register<world::MapMgr>("MapMgr");
   registry.Register<world::BuildingItem>("BuildingItem");
   registry.Register<world::HomeBuildingItem>("HomeBuildingItem");
   registry.Register<world::flagObj>("flagObj");

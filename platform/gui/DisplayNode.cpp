@@ -81,8 +81,33 @@ void DisplayNode::SetOnStage(bool onStage) {
   }
 }
 
+namespace {
+
+float ClampScale(float v) {
+  if (std::fabs(v) >= 0.001f) return v;
+  return std::signbit(v) ? -0.001f : 0.001f;
+}
+
+}  // namespace
+
+void DisplayNode::SetScale(float x, float y) {
+  pivotScaleHeld_ = false;
+  scale = {ClampScale(x), ClampScale(y), ClampScale(x)};
+}
+
+void DisplayNode::SetScaleArb(float x, float y) {
+  if (!pivotScaleHeld_) {
+    pivotScale_ = scale;
+    pivotScaleHeld_ = true;
+  }
+  scale = {ClampScale(x), ClampScale(y), ClampScale(x)};
+}
+
+// p' = position + pivot + R·(S·p - Sp·pivot), where Sp is the scale the pivot
+// offset was reckoned with (the scale itself unless SetScaleArb held another).
 engine::Vector2 DisplayNode::LocalToParent(engine::Vector2 p) const {
-  float sx = scale.x * (p.x - pivot.x), sy = scale.y * (p.y - pivot.y);
+  const engine::Vector3 ps = pivotScale();
+  float sx = scale.x * p.x - ps.x * pivot.x, sy = scale.y * p.y - ps.y * pivot.y;
   float a = rotation.z * std::numbers::pi_v<float> / 180;
   float c = std::cos(a), s = std::sin(a);
   return {position.x + pivot.x + c * sx - s * sy, position.y + pivot.y + s * sx + c * sy};
@@ -95,7 +120,8 @@ engine::Vector2 DisplayNode::ParentToLocal(engine::Vector2 p) const {
   float rx = c * dx - s * dy, ry = s * dx + c * dy;
   // A zero scale folds the node to a line: nothing maps back into it.
   if (scale.x == 0 || scale.y == 0) return {NAN, NAN};
-  return {rx / scale.x + pivot.x, ry / scale.y + pivot.y};
+  const engine::Vector3 ps = pivotScale();
+  return {(rx + ps.x * pivot.x) / scale.x, (ry + ps.y * pivot.y) / scale.y};
 }
 
 engine::Vector2 DisplayNode::LocalToGlobal(engine::Vector2 p) const {

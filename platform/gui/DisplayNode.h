@@ -54,6 +54,20 @@ class DisplayNode {
   engine::Vector3 rotation;  // Euler angles, degrees
   engine::Vector2 pivot;     // pixels: the point that scale and rotation turn about
   engine::Vector2 size;      // pixels: the area the node answers hit tests in
+
+  // Sets the scale keeping the pivot where it is (what assigning scale does):
+  // magnitudes below 0.001 are raised to 0.001 with their sign, z takes x.
+  void SetScale(float x, float y);
+  // The same scale, but the pivot's offset stays as it was for the scale before:
+  // the node turns about its own origin instead of its pivot, so a node mirrored
+  // this way (x negative) and moved right by its width covers the box it covered
+  // unmirrored, whatever its pivot. The next SetScale (or a new layout of its
+  // object) turns about the pivot again.
+  void SetScaleArb(float x, float y);
+  // The scale the pivot offset is reckoned with: the scale itself, or the one held
+  // by SetScaleArb.
+  engine::Vector3 pivotScale() const { return pivotScaleHeld_ ? pivotScale_ : scale; }
+  void ReleasePivotScale() { pivotScaleHeld_ = false; }
   bool visible = true;
   bool touchable = true;
   // The UI object that shows itself through this node (none for a container).
@@ -93,6 +107,8 @@ class DisplayNode {
   DisplayNode* parent_ = nullptr;
   std::vector<DisplayNode*> children_;
   bool onStage_ = false;
+  bool pivotScaleHeld_ = false;
+  engine::Vector3 pivotScale_;
 };
 
 // Shows a scene object (a model, effects) inside the UI: the node records its

@@ -2,6 +2,7 @@
 #include "platform/gui/Registration.h"
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -24,13 +25,57 @@ namespace {
 
 using lua::Class;
 
+PopupDirection ToDirection(int direction) {
+  if (direction < 0 || direction > 2) throw std::invalid_argument("a popup direction is 0 (auto), 1 (down) or 2 (up)");
+  return static_cast<PopupDirection>(direction);
+}
+
 // A script handler with no arguments; errors are the caller's to log.
 std::function<void()> Handler(std::optional<lua::Function> f) {
   if (!f || !f->valid()) return nullptr;
   return [f = std::move(*f)] { f.Call<void>(); };
 }
 
+// What scripts hold of an object's display node or of its layout event: the
+// object's handle, so a disposed object's node is never reached.
+struct DisplayObjectHandle {
+  engine::Ref<UIObject> owner;
+  DisplayNode& node() const {
+    if (!owner) throw std::runtime_error("the display object's UI object is disposed");
+    return owner->displayObject();
+  }
+};
+
+struct LayoutEventHandle {
+  engine::Ref<UIObject> owner;
+  EventCallbacks& callbacks() const {
+    if (!owner) throw std::runtime_error("the event's UI object is disposed");
+    return owner->layoutSizeChanged();
+  }
+};
+
+void BindNodes(lua::State& state) {
+  Class<DisplayObjectHandle>(state, "UI.DisplayObject")
+      .Property("x", [](const DisplayObjectHandle& h) { return h.node().position.x; },
+                [](DisplayObjectHandle& h, float v) { h.node().position.x = v; })
+      .Property("y", [](const DisplayObjectHandle& h) { return h.node().position.y; },
+                [](DisplayObjectHandle& h, float v) { h.node().position.y = v; })
+      .Property("position", [](const DisplayObjectHandle& h) { return h.node().position; },
+                [](DisplayObjectHandle& h, engine::Vector3 v) { h.node().position = v; })
+      .Property("scale", [](const DisplayObjectHandle& h) { return h.node().scale; })
+      .Property("rotation", [](const DisplayObjectHandle& h) { return h.node().rotation.z; })
+      .Method("SetScale", [](DisplayObjectHandle& h, float x, float y) { h.node().SetScale(x, y); })
+      .Method("SetScaleArb", [](DisplayObjectHandle& h, float x, float y) { h.node().SetScaleArb(x, y); });
+
+  Class<LayoutEventHandle>(state, "UI.EventListener")
+      .Method("Add", [](LayoutEventHandle& h, lua::Function f) { return h.callbacks().Add(Handler(std::move(f))); })
+      .Method("Remove", [](LayoutEventHandle& h, int id) { h.callbacks().Remove(id); })
+      .Method("Clear", [](LayoutEventHandle& h) { h.callbacks().Clear(); })
+      .Property("isEmpty", [](const LayoutEventHandle& h) { return h.callbacks().empty(); });
+}
+
 void BindObjects(lua::State& state) {
+  BindNodes(state);
   Class<UIObject, engine::Object>(state, "UI.Object")
       .Property("id", [](const UIObject& o) { return o.id; })
       .Property("x", &UIObject::x, [](UIObject& o, float v) { o.SetXY(v, o.y()); })
@@ -51,6 +96,15 @@ void BindObjects(lua::State& state) {
       .Property("parent", [](const UIObject& o) -> engine::Object* { return o.parent(); })
       .Property("onStage", &UIObject::onStage)
       .Property("resourceURL", &UIObject::resourceURL)
+      .Property("displayObject", [](UIObject& o) { return std::make_shared<DisplayObjectHandle>(DisplayObjectHandle{&o}); })
+      .Property("displayObjectSrcPos", &UIObject::displayObjectSrcPos)
+      // Made on first use, like the subscriber list it stands for.
+      .Property("onLayoutSizeChanged",
+                [](UIObject& o) {
+                  o.layoutSizeChanged();
+                  return std::make_shared<LayoutEventHandle>(LayoutEventHandle{&o});
+                })
+      .Property("isWinType", &UIObject::isWinType)
       .Method("SetXY", &UIObject::SetXY)
       .Method("SetSize", &UIObject::SetSize)
       .Method("SetScale", &UIObject::SetScale)
@@ -131,7 +185,9 @@ void BindObjects(lua::State& state) {
                 })
       .Method("UpdateRTL", &TextField::UpdateRTL)
       .Method("ResetLayout", &TextField::ResetLayout);
-  Class<RichTextField, TextField>(state, "UI.RichTextField");
+  Class<RichTextField, TextField>(state, "UI.RichTextField")
+      .Property("ubbEnabled", &RichTextField::ubbEnabled, &RichTextField::setUbbEnabled)
+      .Property("htmlText", [](const RichTextField& r) { return r.htmlText(); });
   Class<TextInput, TextField>(state, "UI.TextInput")
       .Property("maxLength", [](const TextInput& t) { return t.maxLength; }, [](TextInput& t, int n) { t.maxLength = n; })
       .Property("promptText", [](const TextInput& t) { return t.promptText; },
@@ -163,18 +219,41 @@ void BindObjects(lua::State& state) {
       .Property("isRtl", &Window::isRtl)
       .Method("UpdateSupport", &Window::UpdateSupport);
 
+  // The window class scripts make: New(), New(batching), New(batching, isArb).
+  Class<ScriptWindow, Window>(state, "UI.ScriptWindow")
+      .Constructor([](std::optional<bool> batching, std::optional<bool> isArb) -> engine::Object* {
+        return Stage::inst().Keep(std::make_unique<ScriptWindow>(batching.value_or(true), isArb.value_or(false)));
+      })
+      .Property("isArb", [](const ScriptWindow& w) { return w.isArb; }, [](ScriptWindow& w, bool v) { w.isArb = v; });
+
   Class<Root, UIComponent>(state, "UI.Root")
       .StaticProperty("inst", []() -> engine::Object* { return &Root::inst(); })
       .Method("SetRTL", &Root::SetRTL)
       .Method("GetRTL", &Root::GetRTL)
       .Method("ShowWindow", &Root::ShowWindow)
       .Method("HideWindow", &Root::HideWindow)
-      .Method("ShowPopup", [](Root& r, UIObject* popup, std::optional<UIObject*> target) {
-        r.ShowPopup(popup, target.value_or(nullptr));
-      })
-      .Method("TogglePopup", [](Root& r, UIObject* popup, std::optional<UIObject*> target) {
-        r.TogglePopup(popup, target.value_or(nullptr));
-      })
+      .Enum("PopupDirection", {std::pair<std::string_view, int>{"Auto", 0}, {"Down", 1}, {"Up", 2}})
+      // (popup[, target[, rtl]]) or (popup, target, direction[, rtl]).
+      .Method("ShowPopup",
+              [](Root& r, UIObject* popup, std::optional<UIObject*> target, std::optional<bool> rtl) {
+                r.ShowPopup(popup, target.value_or(nullptr), PopupDirection::Auto, rtl.value_or(false));
+              })
+      .Method("ShowPopup",
+              [](Root& r, UIObject* popup, UIObject* target, int direction, std::optional<bool> rtl) {
+                r.ShowPopup(popup, target, ToDirection(direction), rtl.value_or(false));
+              })
+      .Method("TogglePopup",
+              [](Root& r, UIObject* popup, std::optional<UIObject*> target, std::optional<bool> rtl) {
+                r.TogglePopup(popup, target.value_or(nullptr), PopupDirection::Auto, rtl.value_or(false));
+              })
+      .Method("TogglePopup",
+              [](Root& r, UIObject* popup, UIObject* target, int direction, std::optional<bool> rtl) {
+                r.TogglePopup(popup, target, ToDirection(direction), rtl.value_or(false));
+              })
+      .Method("ShowPopupLeftOrRight",
+              [](Root& r, UIObject* popup, UIObject* target, std::optional<bool> rtl) {
+                r.ShowPopupLeftOrRight(popup, target, rtl.value_or(false));
+              })
       .Method("HidePopup", [](Root& r, std::optional<UIObject*> popup) { r.HidePopup(popup.value_or(nullptr)); })
       .Property("hasAnyPopup", &Root::hasAnyPopup);
 }

@@ -4,7 +4,9 @@
 // looked up through the package when first asked for.
 
 #include <memory>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -57,6 +59,8 @@ class PackageItem {
   // A component's description: the root element of the XML its file holds (an
   // empty node when there is none or it is malformed, which is logged once).
   pugi::xml_node description();
+  // The bytes of a font's or a misc item's file; empty when the package has none.
+  std::span<const uint8_t> bytes();
 
   std::string url() const;  // "ui://" + package id + item id
 

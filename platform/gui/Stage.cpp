@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/SwipeGesture.h"
@@ -33,6 +34,16 @@ const DisplayNode* Hit(const DisplayNode& node, engine::Vector2 inParent, bool f
   if (auto* com = dynamic_cast<UIComponent*>(node.owner); com && !com->opaque) return nullptr;
   return &node;
 }
+// On the stage camera's object: each time the camera comes on it takes the turn
+// of the root's right-to-left mode again.
+class StageCameraTurn final : public engine::Component {
+ public:
+  std::string_view className() const override { return "StageCameraTurn"; }
+  void OnEnable() override {
+    if (Stage* stage = Stage::TryGet()) stage->root().ApplyCameraTurn();
+  }
+};
+
 }  // namespace
 
 Stage::Stage() { node_.MarkAsStageRoot(); }
@@ -62,10 +73,12 @@ void Stage::Awake() {
   timerHook_ = engine.AddHook(engine::FramePhase::AfterUpdate,
                               [this] { timers_.Advance(engine::Engine::Get().time().deltaTime); });
   freeHook_ = engine.AddHook(engine::FramePhase::EndFrame, [this] { FreeBuried(); });
+  touchHook_ = engine.AddHook(engine::FramePhase::BeginFrame, [this] { FeedTouches(); });
   if (!engine.Find(kCameraName)) {
     auto* cameraObject = engine.CreateSceneObject(std::string(kCameraName));
     engine.DontDestroyOnLoad(cameraObject);
     camera_ = cameraObject->AddComponent<engine::Camera>();
+    cameraObject->AddComponent<StageCameraTurn>();
   }
 }
 
@@ -73,8 +86,22 @@ void Stage::OnDestroy() {
   if (auto* engine = engine::Engine::TryGet()) {
     engine->RemoveHook(timerHook_);
     engine->RemoveHook(freeHook_);
+    engine->RemoveHook(touchHook_);
   }
   timers_.Clear();
+}
+
+void Stage::FeedTouches() {
+  // The frame's touches as the input reports them; a resting finger says nothing.
+  for (const engine::Touch& touch : engine::Engine::Get().input().touches()) {
+    switch (touch.phase) {
+      case engine::TouchPhase::Began: HandleTouch(TouchPhase::Began, touch.fingerId, touch.position); break;
+      case engine::TouchPhase::Moved: HandleTouch(TouchPhase::Moved, touch.fingerId, touch.position); break;
+      case engine::TouchPhase::Ended:
+      case engine::TouchPhase::Canceled: HandleTouch(TouchPhase::Ended, touch.fingerId, touch.position); break;
+      case engine::TouchPhase::Stationary: break;
+    }
+  }
 }
 
 void Stage::FreeBuried() {
@@ -131,6 +158,7 @@ UIObject* Stage::touchTarget() const { return touchTarget_.get(); }
 
 void Stage::HandleTouch(TouchPhase phase, int touchId, engine::Vector2 screen) {
   engine::Vector2 p = ScreenToStage(screen);
+  touchPosition_ = p;
   if (phase == TouchPhase::Began) {
     if (root_) root_->CheckPopups(p);
     touchId_ = touchId;

@@ -67,12 +67,15 @@ class Stage final : public engine::Component {
   // The UI object a hit test found (none for the stage itself).
   UIObject* HitTestObject(engine::Vector2 stagePoint, bool forTouch) const;
 
-  // One touch at screen pixels. A touch that begins on an object goes to the swipe
+  // One touch at screen pixels (the engine's touches come here at the start of
+  // each frame). A touch that begins on an object goes to the swipe
   // gestures of that object and its ancestors; its moves and end go to the same
   // gestures.
   void HandleTouch(TouchPhase phase, int touchId, engine::Vector2 screen);
   // The object the current touch began on, or none.
   UIObject* touchTarget() const;
+  // Where the last touch was, in stage pixels (mirrored like every touch).
+  engine::Vector2 touchPosition() const { return touchPosition_; }
 
   // Keeping of objects without a parent (see UIObject).
   UIObject* Keep(std::unique_ptr<UIObject> object);
@@ -89,6 +92,8 @@ class Stage final : public engine::Component {
   void AddGesture(SwipeGesture* gesture) { gestures_.push_back(gesture); }
   void RemoveGesture(SwipeGesture* gesture);
   void FreeBuried();
+  // Hands the engine's touches of this frame to HandleTouch.
+  void FeedTouches();
 
   float soundVolume_ = 1;
   DisplayNode node_{"Stage"};
@@ -99,9 +104,11 @@ class Stage final : public engine::Component {
   std::vector<SwipeGesture*> activeGestures_;
   engine::Ref<UIObject> touchTarget_;
   int touchId_ = -1;
+  engine::Vector2 touchPosition_;
   Timers timers_;
   int timerHook_ = 0;
   int freeHook_ = 0;
+  int touchHook_ = 0;
   engine::Ref<engine::Camera> camera_;
 };
 

@@ -60,10 +60,14 @@ void TextField::UpdateRTL() {
   DisplayNode& node = displayObject();
   const engine::Vector3 src = displayObjectSrcPos();
   if (RootIsRtl() && isSupportArb_) {
-    node.scale.x = -std::fabs(node.scale.x);
-    node.position.x = src.x + width() - (pivotAsAnchor() ? width() * pivotX() : 0);
+    // Turned about its origin and moved right by its actual width: the text shows
+    // in the box it had. The node's position already stands at the box's left (an
+    // anchored pivot is taken off when the position is applied), so the anchor
+    // needs no term of its own here.
+    node.SetScaleArb(-std::fabs(node.scale.x), node.scale.y);
+    node.position.x = src.x + width() * std::fabs(node.scale.x);
   } else if (node.scale.x < 0) {
-    node.scale.x = std::fabs(node.scale.x);
+    node.SetScale(std::fabs(node.scale.x), node.scale.y);
     node.position.x = src.x;
   }
 }
@@ -71,7 +75,7 @@ void TextField::UpdateRTL() {
 void TextField::ResetLayout() {
   if (isSupportArb_ || destroyed()) return;
   DisplayNode& node = displayObject();
-  node.scale.x = std::fabs(node.scale.x);
+  node.SetScale(std::fabs(node.scale.x), node.scale.y);
   node.position.x = displayObjectSrcPos().x;
   ApplyRtlAlignment();
 }
@@ -94,8 +98,44 @@ std::vector<RichElement> TextField::Elements() const {
   return {RichElement{RichElement::Kind::Text, std::move(text), Style(), {}, 0, 0}};
 }
 
+namespace {
+RichTextField::TextSteps& Steps() {
+  static RichTextField::TextSteps steps;
+  return steps;
+}
+}  // namespace
+
+void RichTextField::SetTextSteps(TextSteps steps) { Steps() = std::move(steps); }
+
+RichTextField::RichTextField() {
+  if (Steps().emojiTable) emojies = Steps().emojiTable();
+}
+
+void RichTextField::setUbbEnabled(bool on) {
+  ubbEnabled_ = on;
+  Relayout();
+}
+
+const std::string& RichTextField::htmlText() const {
+  if (!htmlMade_ || htmlFrom_ != text() || htmlUbb_ != ubbEnabled_) {
+    std::string html = text();
+    if (Steps().parseEmoji) html = Steps().parseEmoji(html);
+    if (ubbEnabled_ && Steps().parseMarkup) html = Steps().parseMarkup(html);
+    html_ = std::move(html);
+    htmlFrom_ = text();
+    htmlUbb_ = ubbEnabled_;
+    htmlMade_ = true;
+  }
+  return html_;
+}
+
+void RichTextField::SetupFromXML(const pugi::xml_node& e) {
+  if (auto a = e.attribute("ubb")) ubbEnabled_ = a.as_bool();
+  TextField::SetupFromXML(e);
+}
+
 std::vector<RichElement> RichTextField::Elements() const {
-  std::vector<RichElement> elements = ReadRichText(text(), Style());
+  std::vector<RichElement> elements = ReadRichText(htmlText(), Style());
   if (singleLine)
     std::erase_if(elements, [](const RichElement& e) { return e.kind == RichElement::Kind::LineBreak; });
   for (RichElement& e : elements)

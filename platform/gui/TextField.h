@@ -6,6 +6,7 @@
 // the size of its text. A rich text field's text is read as rich text (runs and
 // inline images).
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -91,12 +92,36 @@ struct Emoji {
 };
 using EmojiTable = std::map<uint32_t, Emoji>;
 
-// A text field whose text is markup; it may show emoji from a shared table.
+// A text field whose text is rich text (runs and inline pictures). What it shows is
+// its text after the emoji parse ([:1f600] tags become pictures of the emoji
+// package) and then, when ubbEnabled is on, after the square-bracket markup; the
+// text reads back as it was set. A new field shares the emoji table of every rich
+// text field. The text library installs the steps; without it the text is shown
+// as it is.
 class RichTextField : public TextField {
  public:
+  RichTextField();
   std::string_view className() const override { return "RichTextField"; }
   std::shared_ptr<EmojiTable> emojies;
+  // Square-bracket markup ([b], [color=..], [url=..]...) is read as formatting.
+  bool ubbEnabled() const { return ubbEnabled_; }
+  void setUbbEnabled(bool on);
+  // The rich text shown: the text after the emoji parse and the markup.
+  const std::string& htmlText() const;
   std::vector<RichElement> Elements() const override;
+  void SetupFromXML(const pugi::xml_node& element) override;
+
+  struct TextSteps {
+    std::function<std::shared_ptr<EmojiTable>()> emojiTable;  // the shared table, filled
+    std::function<std::string(std::string_view)> parseEmoji;
+    std::function<std::string(std::string_view)> parseMarkup;
+  };
+  static void SetTextSteps(TextSteps steps);
+
+ private:
+  bool ubbEnabled_ = false;
+  mutable std::string html_, htmlFrom_;
+  mutable bool htmlUbb_ = false, htmlMade_ = false;
 };
 
 // A text field the player types into; code points of its emoji table show as pictures.

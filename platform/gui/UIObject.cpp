@@ -5,11 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/tween/TweenRunner.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/UIComponent.h"
+#include "platform/gui/Window.h"
 
 namespace gui {
 
@@ -50,6 +52,7 @@ void UIObject::ApplyToNode() {
   n.size = {width_, height_};
   n.pivot = {pivotX_ * width_, pivotY_ * height_};
   n.position = {x_ - (pivotAsAnchor_ ? n.pivot.x : 0), y_ - (pivotAsAnchor_ ? n.pivot.y : 0), n.position.z};
+  n.ReleasePivotScale();
   n.scale = {scaleX_, scaleY_, 1};
   n.rotation.z = rotation_;
   n.visible = visible_;
@@ -58,10 +61,26 @@ void UIObject::ApplyToNode() {
   HandleLayoutApplied();
 }
 
+void UIObject::ApplyLayout() {
+  ApplyToNode();
+  // A handler may dispose of the object: the list lives until it returns.
+  if (onLayoutSizeChanged_ && !destroyed()) onLayoutSizeChanged_->Call();
+}
+
+EventCallbacks& UIObject::layoutSizeChanged() {
+  if (!onLayoutSizeChanged_) onLayoutSizeChanged_ = std::make_unique<EventCallbacks>();
+  return *onLayoutSizeChanged_;
+}
+
+bool UIObject::isWinType() const {
+  if (winType_ < 0) winType_ = typeid(*this) == typeid(ScriptWindow) ? 1 : 0;
+  return winType_ == 1;
+}
+
 void UIObject::SetXY(float x, float y) {
   x_ = x;
   y_ = y;
-  ApplyToNode();
+  ApplyLayout();
 }
 
 void UIObject::SetSize(float width, float height) {
@@ -71,7 +90,7 @@ void UIObject::SetSize(float width, float height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  ApplyToNode();
+  ApplyLayout();
   HandleSizeChanged();
 }
 
@@ -85,7 +104,7 @@ void UIObject::SetPivot(float x, float y, bool asAnchor) {
 void UIObject::SetScale(float x, float y) {
   scaleX_ = x;
   scaleY_ = y;
-  ApplyToNode();
+  ApplyLayout();
 }
 
 void UIObject::setRotation(float degrees) {

@@ -71,6 +71,15 @@ class UIObject : public engine::Object {
   engine::Vector3 displayObjectSrcPos() const { return srcPos_; }
   bool onStage() const { return node_->onStage(); }
 
+  // Raised after the object's position, scale or size went to its display node
+  // (after the node was mirrored back where the object does that). None until the
+  // first subscriber makes it with layoutSizeChanged().
+  EventCallbacks* onLayoutSizeChanged() const { return onLayoutSizeChanged_.get(); }
+  EventCallbacks& layoutSizeChanged();
+
+  // Whether the object is exactly a script window (not a subclass); asked once.
+  bool isWinType() const;
+
   // The item the object was made from, or none.
   const std::shared_ptr<PackageItem>& packageItem() const { return packageItem_; }
   std::string resourceURL() const { return packageItem_ ? packageItem_->url() : std::string(); }
@@ -104,6 +113,8 @@ class UIObject : public engine::Object {
   // After the position, scale or size went to the display node.
   virtual void HandleLayoutApplied() {}
   void ApplyToNode();
+  // ApplyToNode, then the layout event.
+  void ApplyLayout();
 
  private:
   friend class UIComponent;
@@ -118,6 +129,8 @@ class UIObject : public engine::Object {
   float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
   bool visible_ = true, touchable_ = true;
   engine::Vector3 srcPos_;
+  std::unique_ptr<EventCallbacks> onLayoutSizeChanged_;
+  mutable int winType_ = -1;  // -1 not asked yet, 1 yes, 0 no
 };
 
 // "a,b" attribute pairs of the descriptions; none when the text is not two numbers.

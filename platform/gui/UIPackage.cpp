@@ -99,6 +99,12 @@ std::shared_ptr<NTexture> PackageItem::texture() {
   return texture_;
 }
 
+std::span<const uint8_t> PackageItem::bytes() {
+  if (type != PackageItemType::Font && type != PackageItemType::Misc) return {};
+  auto* text = owner ? dynamic_cast<engine::TextAsset*>(owner->LoadItemAsset(*this)) : nullptr;
+  return text ? text->bytes() : std::span<const uint8_t>();
+}
+
 pugi::xml_node PackageItem::description() {
   if (type != PackageItemType::Component) return {};
   if (!xml_) {

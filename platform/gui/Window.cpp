@@ -20,6 +20,8 @@ void Window::setContentPane(UIComponent* pane) {
   if (auto* old = contentPane_.get(); old && old != pane) RemoveChild(old);
   contentPane_ = pane;
   if (!pane) return;
+  Stage* stage = Stage::TryGet();
+  pane->batching = contentBatching || !(stage && stage->root().isRtl);
   AddChild(pane);
   SetSize(pane->width(), pane->height());
 }
@@ -47,11 +49,11 @@ void Window::UpdateSupport(bool isRtl) {
   DisplayNode& node = displayObject();
   Stage* stage = Stage::TryGet();
   if (stage && stage->root().isRtl && !isRtl_) {
-    node.scale.x = -std::fabs(node.scale.x);
+    node.SetScaleArb(-std::fabs(node.scale.x), node.scale.y);
     node.position.x = stage->root().width() * static_cast<float>(engine::Screen::width()) /
                       static_cast<float>(engine::Screen::height());
   } else {
-    node.scale.x = std::fabs(node.scale.x);
+    node.SetScale(std::fabs(node.scale.x), node.scale.y);
     node.position = {};
   }
   ForEachLabel(*this, [&](TextField& label) {
@@ -65,10 +67,14 @@ void Window::UpdateSupport(bool isRtl) {
 
 void Root::SetRTL(bool rtl) {
   isRtl = rtl;
+  ApplyCameraTurn();
+}
+
+void Root::ApplyCameraTurn() {
   // The stage camera turned about the vertical axis mirrors the whole UI.
   if (Stage* stage = Stage::TryGet())
     if (engine::Camera* camera = stage->camera())
-      camera->transform()->setLocalEulerAngles({0, rtl ? 180.0f : 0.0f, 0});
+      camera->transform()->setLocalEulerAngles({0, isRtl ? 180.0f : 0.0f, 0});
 }
 
 Root& Root::inst() { return Stage::inst().root(); }
@@ -82,34 +88,63 @@ void Root::HideWindow(Window* window) {
   if (window && window->parent() == this) RemoveChild(window);
 }
 
-engine::Vector2 Root::GetPopupPosition(const UIObject* popup, const UIObject* target, PopupDirection direction) const {
+engine::Rect Root::TargetBox(const UIObject* target) const {
+  return target->displayObject().TransformRect({0, 0, target->width(), target->height()}, &displayObject());
+}
+
+engine::Vector2 Root::GetPopupPosition(const UIObject* popup, const UIObject* target, PopupDirection direction,
+                                       bool /*rtl*/) const {
   if (!target) {
-    // No target: where the current touch is, or the top left.
-    return {0, 0};
+    // No target: where the last touch was (the top left before any), kept inside.
+    const Stage* stage = Stage::TryGet();
+    const engine::Vector2 at = stage ? GlobalToLocal(stage->touchPosition()) : engine::Vector2{};
+    return {std::clamp(at.x, 0.0f, std::max(0.0f, width() - popup->width())),
+            std::clamp(at.y, 0.0f, std::max(0.0f, height() - popup->height()))};
   }
-  engine::Vector2 topLeft = GlobalToLocal(target->LocalToGlobal({0, 0}));
-  engine::Vector2 bottomRight = GlobalToLocal(target->LocalToGlobal({target->width(), target->height()}));
-  float x = topLeft.x;
-  if (x + popup->width() > width()) x = bottomRight.x - popup->width();
-  float y = bottomRight.y;
+  // The same box with the right-to-left flag: the mirrored camera shows it at the
+  // target's right edge, which is where a right-to-left reader starts.
+  const engine::Rect box = TargetBox(target);
+  float x = box.x;
+  if (x + popup->width() > width()) x = box.x + box.width - popup->width();
+  float y = box.y + box.height;
   bool up = direction == PopupDirection::Up ||
-            (direction == PopupDirection::Auto && y + popup->height() > height() && topLeft.y - popup->height() >= 0);
-  if (up) y = topLeft.y - popup->height();
+            (direction == PopupDirection::Auto && y + popup->height() > height() && box.y - popup->height() >= 0);
+  if (up) y = box.y - popup->height();
   return {x, y};
 }
 
-void Root::ShowPopup(UIObject* popup, UIObject* target, PopupDirection direction) {
-  if (!popup || popup->destroyed()) return;
-  auto pos = GetPopupPosition(popup, target, direction);
+engine::Vector2 Root::GetPopupPositionLeftOrRight(const UIObject* popup, const UIObject* target, bool /*rtl*/) const {
+  if (!target) return {0, 0};
+  const engine::Rect box = TargetBox(target);
+  float x = box.x + box.width;
+  if (x + popup->width() > width()) x = box.x - popup->width();
+  float y = box.y;
+  if (y + popup->height() > height()) y = std::max(0.0f, height() - popup->height());
+  return {x, y};
+}
+
+void Root::AddPopup(UIObject* popup, engine::Vector2 pos) {
   AddChild(popup);
   popup->SetXY(pos.x, pos.y);
   std::erase_if(popups_, [&](const engine::Ref<UIObject>& p) { return !p || p.get() == popup; });
   popups_.emplace_back(popup);
 }
 
-void Root::TogglePopup(UIObject* popup, UIObject* target, PopupDirection direction) {
+void Root::ShowPopup(UIObject* popup, UIObject* target, PopupDirection direction, bool rtl) {
+  if (!popup || popup->destroyed()) return;
+  if (target && target->destroyed()) target = nullptr;
+  AddPopup(popup, GetPopupPosition(popup, target, direction, rtl));
+}
+
+void Root::ShowPopupLeftOrRight(UIObject* popup, UIObject* target, bool rtl) {
+  if (!popup || popup->destroyed()) return;
+  if (target && target->destroyed()) target = nullptr;
+  AddPopup(popup, GetPopupPositionLeftOrRight(popup, target, rtl));
+}
+
+void Root::TogglePopup(UIObject* popup, UIObject* target, PopupDirection direction, bool rtl) {
   if (IsPopupShowing(popup)) HidePopup(popup);
-  else ShowPopup(popup, target, direction);
+  else ShowPopup(popup, target, direction, rtl);
 }
 
 void Root::HidePopup(UIObject* popup) {
@@ -183,8 +218,8 @@ void PopupMenu::Choose(int index) {
   if (callback) callback();
 }
 
-void PopupMenu::Show(UIObject* target, PopupDirection direction) {
-  if (auto* pane = pane_.get()) Root::inst().ShowPopup(pane, target, direction);
+void PopupMenu::Show(UIObject* target, PopupDirection direction, bool rtl) {
+  if (auto* pane = pane_.get()) Root::inst().ShowPopup(pane, target, direction, rtl);
 }
 
 void PopupMenu::Hide() {
@@ -210,7 +245,7 @@ void ComboBox::ShowDropdown() {
       onChanged.Call();
     });
   if (auto* pane = dropdown_->contentPane()) pane->SetSize(std::max(width(), pane->width()), pane->height());
-  dropdown_->Show(this, popupDirection);
+  dropdown_->Show(this, popupDirection, Root::inst().GetRTL());
 }
 
 bool ComboBox::isDropdownShowing() const {

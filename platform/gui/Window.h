@@ -4,8 +4,17 @@
 // The root is the stage's top component, as large as the stage: windows and popups
 // are shown by adding them to it. A popup shown for a target stands below the
 // target (above it when asked), at the target's left edge, moved left to end at the
-// target's right edge when it would pass the root's right edge. A touch that begins
-// outside every popup closes them.
+// target's right edge when it would pass the root's right edge. The target's box is
+// the one it covers in the root, also when its node is mirrored (a label mirrored
+// back, a window kept unmirrored under right to left). A touch that begins outside
+// every popup closes them.
+//
+// The popup calls take a right-to-left flag (the combo box passes the root's
+// GetRTL). Placement is reckoned in the root's own space, which a right-to-left
+// root shows through its mirrored camera, so the popup's box is the same with the
+// flag: it opens at the target's edge the reader starts from. A popup whose node is
+// mirrored back (turned about its origin, like a label) then has its node at the
+// box's right edge: target x + target width on overflow, never past the root.
 
 #include <functional>
 #include <string>
@@ -32,9 +41,23 @@ class Window : public UIComponent {
   bool isRtl() const { return isRtl_; }
   void UpdateSupport(bool isRtl);
 
+  // Whether the content pane draws in batches: when a pane is set it batches if
+  // this is on, and otherwise only while the root is not right-to-left.
+  bool contentBatching = true;
+
  private:
   engine::Ref<UIComponent> contentPane_;
   bool isRtl_ = false;
+};
+
+// The window class scripts make ("UI.ScriptWindow"): a window with the content
+// batching chosen at construction and a right-to-left note of the scripts' own
+// (isArb, which the host does not read).
+class ScriptWindow final : public Window {
+ public:
+  explicit ScriptWindow(bool batching = true, bool isArb = false) : isArb(isArb) { contentBatching = batching; }
+  std::string_view className() const override { return "ScriptWindow"; }
+  bool isArb = false;
 };
 
 enum class PopupDirection { Auto, Down, Up };
@@ -48,22 +71,36 @@ class Root final : public UIComponent {
   bool isRtl = false;
   void SetRTL(bool rtl);
   bool GetRTL() const { return isRtl; }
+  // Turns the stage camera for the current mode (SetRTL does, and the camera each
+  // time it comes on): 180 degrees about the vertical axis while right-to-left.
+  void ApplyCameraTurn();
 
   void ShowWindow(Window* window);
   void HideWindow(Window* window);
-  void ShowPopup(UIObject* popup, UIObject* target = nullptr, PopupDirection direction = PopupDirection::Auto);
-  void TogglePopup(UIObject* popup, UIObject* target = nullptr, PopupDirection direction = PopupDirection::Auto);
+  void ShowPopup(UIObject* popup, UIObject* target = nullptr, PopupDirection direction = PopupDirection::Auto,
+                 bool rtl = false);
+  void TogglePopup(UIObject* popup, UIObject* target = nullptr, PopupDirection direction = PopupDirection::Auto,
+                   bool rtl = false);
+  // Beside the target instead of below it: at its right edge with the tops in
+  // line, at its left edge when that would pass the root's right edge, moved up to
+  // stay inside the root's bottom.
+  void ShowPopupLeftOrRight(UIObject* popup, UIObject* target, bool rtl = false);
   // One popup, or every one (none).
   void HidePopup(UIObject* popup = nullptr);
   bool hasAnyPopup() const;
   bool IsPopupShowing(const UIObject* popup) const;
   // Where ShowPopup puts a popup for a target, in root pixels.
-  engine::Vector2 GetPopupPosition(const UIObject* popup, const UIObject* target, PopupDirection direction) const;
+  engine::Vector2 GetPopupPosition(const UIObject* popup, const UIObject* target, PopupDirection direction,
+                                   bool rtl = false) const;
+  engine::Vector2 GetPopupPositionLeftOrRight(const UIObject* popup, const UIObject* target, bool rtl = false) const;
+  // The box a target covers in root pixels, whatever its nodes' scales.
+  engine::Rect TargetBox(const UIObject* target) const;
 
   // A touch began at a stage point: popups it is not on close.
   void CheckPopups(engine::Vector2 stagePoint);
 
  private:
+  void AddPopup(UIObject* popup, engine::Vector2 pos);
   std::vector<engine::Ref<UIObject>> popups_;
 };
 
@@ -80,7 +117,7 @@ class PopupMenu {
   int itemCount() const;
   // Runs an item's callback and closes the menu, as a tap on it does.
   void Choose(int index);
-  void Show(UIObject* target = nullptr, PopupDirection direction = PopupDirection::Auto);
+  void Show(UIObject* target = nullptr, PopupDirection direction = PopupDirection::Auto, bool rtl = false);
   void Hide();
   UIComponent* contentPane() const { return pane_.get(); }
 

@@ -8,13 +8,17 @@
 #include "platform/engine/input/Input.h"
 #include "platform/engine/physics/Collider2D.h"
 #include "platform/engine/render/Camera.h"
+#include "world/camera/UiTouchSupport.h"
 #include "world/touch/LuaTouchDispatcher.h"
 
 namespace world {
 namespace {
 
-// Whether the screen point lies on a touchable element of the UI stage.
-bool TouchOnUi(engine::Engine& engine, engine::Vector2 screen) { return engine.input().IsOnUi(screen); }
+// Whether the screen point lies on the UI: the input's own test when one is
+// installed, and the stage's hit test (as the gesture filter asks).
+bool TouchOnUi(engine::Engine& engine, engine::Vector2 screen) {
+  return engine.input().IsOnUi(screen) || UiTouchSupport::isTouchOnUI(screen);
+}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/engine/core/SceneObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/input/Gestures.h"
+#include "world/camera/UiTouchSupport.h"
 
 namespace world {
 
@@ -84,7 +85,9 @@ LuaTouchDispatcher* LuaTouchDispatcher::GetTouchDispacher() {
 void LuaTouchDispatcher::InstallTouchFilter(engine::GestureDispatcher& gestures) {
   gestures.SetTouchFilter([](engine::GestureRecognizer& recognizer, const engine::Touch& touch) {
     engine::Engine* engine = engine::Engine::TryGet();
-    if (!engine || !engine->input().IsOnUi(touch.position)) return true;
+    if (!engine) return true;
+    // The input's own UI test when one is installed, and the stage's hit test.
+    if (!engine->input().IsOnUi(touch.position) && !UiTouchSupport::isTouchOnUI(touch.position)) return true;
     if (LuaTouchDispatcher* dispatcher = GetTouchDispacher())
       dispatcher->dispaterTouchUI(engine::Vector3{touch.position.x, touch.position.y, 0}, recognizer);
     return false;

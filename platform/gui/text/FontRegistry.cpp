@@ -1,6 +1,9 @@
 #include "platform/gui/text/FontRegistry.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/gui/PackageItem.h"
+#include "platform/gui/UIPackage.h"
 
 namespace gui {
 namespace {
@@ -12,6 +15,15 @@ struct Registry {
   std::map<std::string, std::shared_ptr<const FontFace>> fonts;
   std::shared_ptr<const GlyphMetrics> defaultMetrics;
   std::function<std::string()> defaultLanguage;
+  FontRegistry::PackageFontReader packageFontReader;
+  // Fonts of package items (one per item, whichever URL named it), with the item
+  // they were read from: an entry whose item is gone (its package removed) is
+  // dropped on the next lookup, never taken for a new item at the same address.
+  struct PackageFont {
+    std::weak_ptr<PackageItem> item;
+    std::shared_ptr<const FontFace> face;
+  };
+  std::map<const PackageItem*, PackageFont> packageFonts;
 };
 
 Registry& R() {
@@ -72,16 +84,46 @@ void FontRegistry::RegisterFont(const std::string& name, std::shared_ptr<const G
   R().fonts[name] = std::make_shared<const FontFace>(FontFace{name, std::move(metrics)});
 }
 
+namespace {
+
+std::shared_ptr<const GlyphMetrics> DefaultMetrics() {
+  if (R().defaultMetrics) return R().defaultMetrics;
+  return std::shared_ptr<const GlyphMetrics>(std::shared_ptr<void>(), &FixedGlyphMetrics::Default());
+}
+
+std::shared_ptr<const FontFace> PackageFontFace(const std::string& url) {
+  Registry& r = R();
+  std::erase_if(r.packageFonts, [](const auto& entry) { return entry.second.item.expired(); });
+  const std::shared_ptr<PackageItem> item = UIPackage::GetItemShared(url);
+  if (!item || item->type != PackageItemType::Font)
+    return std::make_shared<const FontFace>(FontFace{url, DefaultMetrics()});
+  if (auto it = r.packageFonts.find(item.get()); it != r.packageFonts.end()) return it->second.face;
+  std::shared_ptr<const GlyphMetrics> metrics;
+  if (r.packageFontReader) {
+    try {
+      metrics = r.packageFontReader(item->bytes(), url);
+    } catch (const std::exception& e) {
+      engine::Log::Warning("UI: the font " + url + " cannot be read: " + e.what());
+    }
+  }
+  auto face = std::make_shared<const FontFace>(FontFace{item->url(), metrics ? std::move(metrics) : DefaultMetrics()});
+  r.packageFonts[item.get()] = {item, face};
+  return face;
+}
+
+}  // namespace
+
 std::shared_ptr<const FontFace> FontRegistry::GetFont(const std::string& name) {
   const std::string substituted = GetMulLanFontName(name);
+  if (substituted.starts_with(UIPackage::kUrlPrefix)) return PackageFontFace(substituted);
   Registry& r = R();
   if (auto it = r.fonts.find(substituted); it != r.fonts.end()) return it->second;
-  std::shared_ptr<const GlyphMetrics> metrics = r.defaultMetrics;
-  if (!metrics) metrics = std::shared_ptr<const GlyphMetrics>(std::shared_ptr<void>(), &FixedGlyphMetrics::Default());
-  auto font = std::make_shared<const FontFace>(FontFace{substituted, std::move(metrics)});
+  auto font = std::make_shared<const FontFace>(FontFace{substituted, DefaultMetrics()});
   r.fonts[substituted] = font;
   return font;
 }
+
+void FontRegistry::SetPackageFontReader(PackageFontReader reader) { R().packageFontReader = std::move(reader); }
 
 void FontRegistry::SetDefaultMetrics(std::shared_ptr<const GlyphMetrics> metrics) {
   R().defaultMetrics = std::move(metrics);

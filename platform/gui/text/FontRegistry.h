@@ -4,7 +4,12 @@
 // GetMulLanFontName first: a font asked for as "FontA" while the language is "cn"
 // is the one registered as "FontA_cn" when AddLanFont("cn", "FontA", "FontA_cn")
 // was called. A name no font was registered under gets a new font with the
-// default metrics, registered under the substituted name.
+// default metrics, registered under the substituted name. A "ui://" name (as
+// asked for, or as the substitute) is a font item of a loaded package: its file is
+// read by the package-font reader the text library installs, once per item, and
+// the font goes with its package; a "ui://" name that is no font item (or a
+// file the reader cannot read) measures with the default metrics, and is looked
+// up again next time, since the package may come later.
 //
 // The current language is filled on the first lookup from the host's default
 // language (installed with SetDefaultLanguageSource; without one, the stored
@@ -14,7 +19,9 @@
 
 #include <functional>
 #include <map>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -54,6 +61,11 @@ class FontRegistry {
   static void SetDefaultMetrics(std::shared_ptr<const GlyphMetrics> metrics);
   // The host's default language (which validates the stored preference).
   static void SetDefaultLanguageSource(std::function<std::string()> source);
+  // Reads a package font item's file into metrics; none (or a throw) when it
+  // cannot.
+  using PackageFontReader =
+      std::function<std::shared_ptr<const GlyphMetrics>(std::span<const uint8_t> bytes, const std::string& url)>;
+  static void SetPackageFontReader(PackageFontReader reader);
 
   // Back to the start state (tests).
   static void Reset();

@@ -15,6 +15,7 @@ struct FreeTypeFont::Impl {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   mutable int size = -1;  // current pixel size in 1/64 px
+  std::vector<uint8_t> bytes;  // a face read from memory keeps reading them
 };
 
 namespace {
@@ -28,6 +29,18 @@ FreeTypeFont::FreeTypeFont(const std::filesystem::path& file) : impl_(std::make_
   if (FT_New_Face(impl_->library, file.c_str(), 0, &impl_->face) != 0) {
     FT_Done_FreeType(impl_->library);
     throw std::runtime_error(fmt::format("cannot open the font {}", file.string()));
+  }
+  family_ = impl_->face->family_name ? impl_->face->family_name : "";
+}
+
+FreeTypeFont::FreeTypeFont(std::vector<uint8_t> bytes, const std::string& what) : impl_(std::make_unique<Impl>()) {
+  impl_->bytes = std::move(bytes);
+  if (FT_Init_FreeType(&impl_->library) != 0) throw std::runtime_error("FreeType did not start");
+  if (impl_->bytes.empty() ||
+      FT_New_Memory_Face(impl_->library, impl_->bytes.data(), static_cast<FT_Long>(impl_->bytes.size()), 0,
+                         &impl_->face) != 0) {
+    FT_Done_FreeType(impl_->library);
+    throw std::runtime_error(fmt::format("cannot read the font {}", what));
   }
   family_ = impl_->face->family_name ? impl_->face->family_name : "";
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/assets/Image.h"
 #include "platform/gui/text/TextLayout.h"
@@ -20,6 +21,8 @@ class FreeTypeFont final : public GlyphMetrics {
  public:
   // Throws std::runtime_error naming the file when FreeType cannot open it.
   explicit FreeTypeFont(const std::filesystem::path& file);
+  // A font file's bytes (a font item of a UI package); what names it in errors.
+  FreeTypeFont(std::vector<uint8_t> bytes, const std::string& what);
   ~FreeTypeFont() override;
   FreeTypeFont(const FreeTypeFont&) = delete;
   FreeTypeFont& operator=(const FreeTypeFont&) = delete;

@@ -4,10 +4,13 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/engine/core/Object.h"
+#include "platform/gui/TextField.h"
 #include "platform/gui/text/EmojiParser.h"
 #include "platform/gui/text/FontRegistry.h"
+#include "platform/gui/text/FreeTypeFont.h"
 #include "platform/gui/text/MarkupParser.h"
 #include "platform/gui/text/TextWrapRules.h"
 #include "platform/lua/BindingList.h"
@@ -85,6 +88,23 @@ void BindToolkitAndText(lua::State& state) {
 // The state is built one list entry per frame: the text classes ride in the
 // toolkit's entry (after it) rather than costing the start one more frame.
 void RegisterTextLuaBindings() {
+  // Font items of packages measure (and draw) with their own file.
+  FontRegistry::SetPackageFontReader([](std::span<const uint8_t> bytes, const std::string& url) {
+    return std::make_shared<const FreeTypeFont>(std::vector<uint8_t>(bytes.begin(), bytes.end()), url);
+  });
+  // Rich text fields: the shared emoji table, the emoji parse, then the markup.
+  RichTextField::SetTextSteps({
+      [] { return EmojiParser::inst().SharedTable(); },
+      [](std::string_view text) { return EmojiParser::inst().Parse(text); },
+      [](std::string_view text) {
+        static MarkupParser& markup = [] () -> MarkupParser& {
+          static MarkupParser parser;
+          parser.AddStandardTags();
+          return parser;
+        }();
+        return markup.Parse(text);
+      },
+  });
   auto& list = lua::BindingList::Instance();
   for (const auto& entry : list.entries())
     if (entry.name == "gui" && entry.bind != &BindToolkitAndText) toolkitBinder = entry.bind;

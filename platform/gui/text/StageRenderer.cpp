@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/render/Camera.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DisplayNode.h"
 #include "platform/gui/NTexture.h"
@@ -11,6 +13,7 @@
 #include "platform/gui/UIPackage.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/TextField.h"
+#include "platform/gui/text/FontRegistry.h"
 #include "platform/gui/text/FreeTypeFont.h"
 
 namespace gui {
@@ -30,7 +33,10 @@ Affine LocalToParent(const DisplayNode& n) {
   const float r = n.rotation.z * std::numbers::pi_v<float> / 180;
   const float cs = std::cos(r), sn = std::sin(r);
   Affine m{cs * n.scale.x, sn * n.scale.x, -sn * n.scale.y, cs * n.scale.y, 0, 0};
-  const engine::Vector2 turned = m.Apply(n.pivot);
+  // The pivot's offset is reckoned with the scale it was set for (see SetScaleArb).
+  const engine::Vector3 ps = n.pivotScale();
+  const Affine offset{cs * ps.x, sn * ps.x, -sn * ps.y, cs * ps.y, 0, 0};
+  const engine::Vector2 turned = offset.Apply(n.pivot);
   m.tx = n.position.x + n.pivot.x - turned.x;
   m.ty = n.position.y + n.pivot.y - turned.y;
   return m;
@@ -149,7 +155,10 @@ void DrawNode(Canvas& canvas, const DisplayNode& node, const Affine& parentToIma
       if (loader->texture())
         DrawTexture(canvas, *loader->texture(), toImage, owner->width(), owner->height(), alpha, std::nullopt);
     } else if (auto* field = dynamic_cast<const TextField*>(owner)) {
-      if (font) DrawText(canvas.image, *field, toImage, alpha, *font);
+      // A field whose font is a file of its own (a package's font) draws with it.
+      const std::shared_ptr<const FontFace> face = FontRegistry::GetFont(field->textFormat().font);
+      const auto* own = dynamic_cast<const FreeTypeFont*>(face->metrics.get());
+      if (own || font) DrawText(canvas.image, *field, toImage, alpha, own ? *own : *font);
     }
   }
   for (const DisplayNode* child : node.children()) DrawNode(canvas, *child, toImage, alpha, font);
@@ -158,17 +167,24 @@ void DrawNode(Canvas& canvas, const DisplayNode& node, const Affine& parentToIma
 }  // namespace
 
 void StageRenderer::Draw(engine::ImageRGBA8& image, const DisplayNode& root, float stageWidth, float stageHeight,
-                         const FreeTypeFont* font) {
+                         const FreeTypeFont* font, bool mirrored) {
   if (image.width <= 0 || image.height <= 0 || stageWidth <= 0 || stageHeight <= 0) return;
   Canvas canvas{image};
-  const Affine toImage{image.width / stageWidth, 0, 0, image.height / stageHeight, 0, 0};
+  const float sx = image.width / stageWidth;
+  const Affine toImage = mirrored ? Affine{-sx, 0, 0, image.height / stageHeight, static_cast<float>(image.width), 0}
+                                  : Affine{sx, 0, 0, image.height / stageHeight, 0, 0};
   // The root stands for the stage itself: its own place is the image's origin.
   for (const DisplayNode* child : root.children()) DrawNode(canvas, *child, toImage, 1, font);
 }
 
 void StageRenderer::DrawStage(engine::ImageRGBA8& image, const FreeTypeFont* font) {
   Stage& stage = Stage::inst();
-  Draw(image, stage.node(), static_cast<float>(stage.stageWidth()), static_cast<float>(stage.stageHeight()), font);
+  // Turned about the vertical axis: the camera's right points left.
+  bool mirrored = false;
+  if (const engine::Camera* camera = stage.camera())
+    mirrored = camera->transform()->localRotation().Rotate({1, 0, 0}).x < 0;
+  Draw(image, stage.node(), static_cast<float>(stage.stageWidth()), static_cast<float>(stage.stageHeight()), font,
+       mirrored);
 }
 
 }  // namespace gui

@@ -9,6 +9,9 @@
 //
 // Points map to image pixels by the image's size over the stage's: a stage of
 // 640 × 480 points drawn into a 1280 × 960 image doubles everything but text.
+// Mirrored, the stage is drawn as a camera turned about its vertical axis shows
+// it (a right-to-left root): stage x becomes stage width - x, so labels mirrored
+// back show the right way round; text is drawn upright in its box either way.
 
 #include "platform/engine/assets/Image.h"
 
@@ -21,8 +24,9 @@ class StageRenderer {
  public:
   // font: none draws no text.
   static void Draw(engine::ImageRGBA8& image, const DisplayNode& root, float stageWidth, float stageHeight,
-                   const FreeTypeFont* font);
-  // The stage's whole tree.
+                   const FreeTypeFont* font, bool mirrored = false);
+  // The stage's whole tree, mirrored while the stage camera is turned about its
+  // vertical axis.
   static void DrawStage(engine::ImageRGBA8& image, const FreeTypeFont* font);
 };
 

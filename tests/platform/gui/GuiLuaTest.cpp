@@ -113,5 +113,65 @@ TEST_F(GuiLuaTest, AScriptBuildsAPanelOnTheStage) {
   EXPECT_TRUE(gone[0].AsBool());
 }
 
+// The right-to-left members from a script: script windows and their type test, the
+// display node's mirrored scale, the layout event, and the popup calls with their
+// trailing flag.
+TEST_F(GuiLuaTest, ScriptsReachTheRightToLeftMembers) {
+  engine.application().info().screenWidth = 1000;
+  engine.application().info().screenHeight = 600;
+  testsupport::StackBalance balance(state);
+  auto results = state.DoString(R"(
+    local plain = UI.ScriptWindow.New()
+    local arb = UI.ScriptWindow.New(false, true)
+    local root = UI.Root.inst
+    local window = UI.Window.New()
+
+    local calls = 0
+    local id = plain.onLayoutSizeChanged:Add(function() calls = calls + 1 end)
+    plain:SetXY(10, 20)
+    plain:SetSize(300, 200)
+    plain.onLayoutSizeChanged:Remove(id)
+    plain:SetXY(0, 0)
+
+    local node = plain.displayObject
+    node:SetScaleArb(-0.0001, 1)
+    local scale = node.scale
+
+    local target = UI.ScriptWindow.New()
+    root:AddChild(target)
+    target:SetXY(900, 100)
+    target:SetSize(100, 40)
+    local popup = UI.Window.New()
+    popup:SetSize(200, 100)
+    root:ShowPopup(popup, target, true)
+    local x1, y1 = popup.x, popup.y
+    root:HidePopup()
+    root:ShowPopup(popup, target, UI.Root.PopupDirection.Up, true)
+    local y2 = popup.y
+    root:TogglePopup(popup, target, UI.Root.PopupDirection.Up, true)
+    local shownAfterToggle = root.hasAnyPopup
+    root:ShowPopupLeftOrRight(popup, target)
+    local x3 = popup.x
+    local bad = pcall(function() root:ShowPopup(popup, target, 7) end)
+    return plain.isWinType, window.isWinType, arb.isArb, plain.isArb, calls, scale.x, scale.z,
+           plain.displayObjectSrcPos.y, x1, y1, y2, shownAfterToggle, x3, bad
+  )", "=rtl");
+  ASSERT_EQ(results.size(), 14u);
+  EXPECT_TRUE(results[0].AsBool());
+  EXPECT_FALSE(results[1].AsBool()) << "a plain window is no script window";
+  EXPECT_TRUE(results[2].AsBool());
+  EXPECT_FALSE(results[3].AsBool());
+  EXPECT_EQ(results[4].AsInteger<int>(), 2) << "position and size; none after Remove";
+  EXPECT_NEAR(results[5].AsNumber(), -0.001, 1e-6);
+  EXPECT_NEAR(results[6].AsNumber(), -0.001, 1e-6);
+  EXPECT_EQ(results[7].AsNumber(), 0);
+  EXPECT_EQ(results[8].AsNumber(), 800);
+  EXPECT_EQ(results[9].AsNumber(), 140);
+  EXPECT_EQ(results[10].AsNumber(), 0) << "up: above the target";
+  EXPECT_FALSE(results[11].AsBool());
+  EXPECT_EQ(results[12].AsNumber(), 700) << "left of a target at the right edge";
+  EXPECT_FALSE(results[13].AsBool()) << "an unknown direction is a script error";
+}
+
 }  // namespace
 }  // namespace gui

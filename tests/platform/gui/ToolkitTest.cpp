@@ -190,6 +190,28 @@ TEST_F(GuiTest, TouchesAreMirroredOnceUnderRightToLeft) {
   root.SetRTL(false);
 }
 
+TEST_F(GuiTest, TheEnginesTouchesReachTheStageEachFrame) {
+  engine.application().info().screenWidth = 1334;
+  engine.application().info().screenHeight = 750;
+  AddMain();
+  auto* button = static_cast<Button*>(Root::inst().AddChild(UIPackage::CreateObject("Main", "Btn")));
+  ASSERT_NE(button, nullptr);
+  button->SetXY(300, 100);  // stage 300..400 x 100..140
+  int clicks = 0;
+  button->onClick.Add([&] { ++clicks; });
+  engine.input().TouchDown(0, {350, 750 - 120});
+  engine.Tick(1 / 30.f);
+  engine.Tick(1 / 30.f);  // a resting finger is no second press
+  engine.input().TouchUp(0, {350, 750 - 120});
+  engine.Tick(1 / 30.f);
+  EXPECT_EQ(clicks, 1);
+  engine.input().TouchDown(0, {20, 20});
+  engine.Tick(1 / 30.f);
+  engine.input().TouchUp(0, {20, 20});
+  engine.Tick(1 / 30.f);
+  EXPECT_EQ(clicks, 1) << "a tap beside the button";
+}
+
 TEST_F(GuiTest, TheFactoryMakesRegisteredClassesAndConstructsThemOnceAfterTheBase) {
   engine::ComponentRegistry::Instance().RegisterObject<CardList>("Tessaro.CardList");
   AddMain();

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/gui/UIPackage.h"
 #include "platform/gui/text/EmojiParser.h"
+#include "platform/gui/text/LuaBindings.h"
+#include "platform/lua/BindingList.h"
 #include "tests/platform/gui/text/EmojiFixture.h"
 
 namespace gui {
@@ -134,6 +137,32 @@ TEST_F(EmojiParserTest, EmojiStrToUtf32) {
 TEST_F(EmojiParserTest, InstIsMadeOnceAndShared) {
   EXPECT_EQ(&EmojiParser::inst(), &EmojiParser::inst());
   EXPECT_EQ(EmojiParser::instShared().get(), &EmojiParser::inst());
+}
+
+// Rich text fields run their text through the emoji parse and then, when their
+// markup is on, through the square-bracket markup; every field shares one table,
+// also one made before the emoji package came.
+TEST_F(EmojiParserTest, RichTextFieldsShowEmojiThenMarkup) {
+  RegisterTextLuaBindings();  // installs the rich text steps
+  RichTextField early;
+  UIPackage* package = AddEmojiPackage({"1f600"});
+  const std::string url = package->GetItemByName("1f600")->url();
+  RichTextField field;
+  EXPECT_EQ(field.emojies, early.emojies) << "one shared table";
+  ASSERT_NE(field.emojies, nullptr);
+  EXPECT_TRUE(field.emojies->contains(0x1F600)) << "filled once the package is there";
+
+  field.setText("hi [:1f600] [b]x[/b]");
+  EXPECT_EQ(field.text(), "hi [:1f600] [b]x[/b]") << "the text reads back as set";
+  EXPECT_EQ(field.htmlText(), "hi <img src='" + url + "'/> [b]x[/b]") << "markup off: brackets stay";
+  field.setUbbEnabled(true);
+  EXPECT_EQ(field.htmlText(), "hi <img src='" + url + "'/> <b>x</b>");
+  const std::vector<RichElement> elements = field.Elements();
+  EXPECT_TRUE(std::any_of(elements.begin(), elements.end(),
+                          [&](const RichElement& e) { return e.kind == RichElement::Kind::Image && e.src == url; }));
+  early.setText("[:1f600]");
+  EXPECT_EQ(early.htmlText(), "<img src='" + url + "'/>") << "a field made before the package parses too";
+  lua::BindingList::Instance().Clear();
 }
 
 }  // namespace

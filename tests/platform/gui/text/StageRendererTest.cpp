@@ -166,5 +166,60 @@ TEST(StageRendererTest, InlinePicturesShowAndMirroredTextStaysUprightInItsBox) {
   EXPECT_LE(textRight, 90) << "and not beyond the box's right edge";
 }
 
+// Screenshots show the stage as the turned stage camera does: under a right-to-left
+// root the pictures stand mirrored, and a label mirrored back reads the right way
+// at the mirrored place of its box, on the side its shown alignment gives.
+TEST(StageRendererTest, TheStageIsDrawnThroughTheMirroredCamera) {
+  engine::Engine engine;
+  engine.application().info().screenWidth = 100;
+  engine.application().info().screenHeight = 50;
+  engine::ImageRGBA8 atlasPixels(16, 16);
+  Fill(atlasPixels, 0, 0, 8, 16, kRed);
+  Fill(atlasPixels, 8, 0, 8, 16, kBlue);
+  auto* atlas = engine.Adopt(std::make_unique<engine::Texture2D>("atlas", atlasPixels));
+  Root& root = Root::inst();
+  auto& picture = *static_cast<Image*>(root.AddChild(Stage::inst().Keep(std::make_unique<Image>())));
+  picture.SetTexture(std::make_shared<NTexture>(atlas, engine::Rect{0, 0, 16, 16}));
+  picture.SetXY(2, 2);
+  picture.SetSize(16, 16);
+  TextFormat format;
+  format.size = 12;
+  format.color = engine::Color::white();
+  auto& label = *static_cast<TextField*>(root.AddChild(Stage::inst().Keep(std::make_unique<TextField>())));
+  label.setTextFormat(format);
+  label.SetXY(0, 30);
+  label.SetSize(40, 16);
+  label.setText("Hi");
+  const FreeTypeFont font(FreeTypeFont::DefaultFile());
+  auto shoot = [&] {
+    engine::ImageRGBA8 shot(100, 50);
+    Fill(shot, 0, 0, 100, 50, std::array<uint8_t, 4>{0, 0, 0, 255}.data());
+    StageRenderer::DrawStage(shot, &font);
+    return shot;
+  };
+  using P = std::array<int, 4>;
+
+  const engine::ImageRGBA8 plain = shoot();
+  EXPECT_EQ(PixelAt(plain, 4, 10), (P{255, 0, 0, 255})) << "red on the picture's left";
+  EXPECT_EQ(PixelAt(plain, 14, 10), (P{0, 0, 255, 255}));
+  const auto [plainLeft, plainRight] = LitColumns(plain, 30, 46);
+  EXPECT_GE(plainLeft, 0);
+  EXPECT_LT(plainRight, 20) << "left-aligned in 0..40";
+
+  root.SetRTL(true);
+  label.UpdateRTL();
+  label.setAlign(AlignType::Left);  // set under right to left: shown right-aligned
+  const engine::ImageRGBA8 mirrored = shoot();
+  EXPECT_EQ(PixelAt(mirrored, 95, 10), (P{255, 0, 0, 255})) << "the picture mirrored: red on the right";
+  EXPECT_EQ(PixelAt(mirrored, 85, 10), (P{0, 0, 255, 255}));
+  EXPECT_EQ(PixelAt(mirrored, 4, 10), (P{0, 0, 0, 255}));
+  const auto [textLeft, textRight] = LitColumns(mirrored, 30, 46);
+  EXPECT_GE(textLeft, 80) << "the label's box is 60..100 on screen, its text shown right-aligned";
+  EXPECT_LE(textRight, 99);
+  const int width = textRight - textLeft;
+  EXPECT_NEAR(width, plainRight - plainLeft, 1) << "the same glyphs, upright";
+  root.SetRTL(false);
+}
+
 }  // namespace
 }  // namespace gui
