@@ -240,10 +240,22 @@ def finish_line():
                children=[obj("band", scale=((w - 1.2) / (64 * PX), 2), components=[sprite("finish", 3)])])
 
 
+def dump(value, indent=0, width=110):
+    """JSON with every value that fits in `width` columns on one line."""
+    flat = json.dumps(value)
+    if len(flat) + indent <= width or not isinstance(value, (dict, list)) or not value:
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(value, dict):
+        items = [f"{pad}{json.dumps(k)}: {dump(v, indent + 2, width)}" for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+    items = [pad + dump(v, indent + 2, width) for v in value]
+    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+
+
 def write(folder, name, o):
     with open(f"{folder}/map@{name}.prefab.json", "w") as f:
-        json.dump(o, f, indent=1)
-        f.write("\n")
+        f.write(dump(o) + "\n")
 
 
 folder = sys.argv[1] if len(sys.argv) > 1 else "."
