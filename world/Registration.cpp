@@ -14,7 +14,6 @@
 #include "world/effects/EffectDelay.h"
 #include "world/effects/EffectScale.h"
 #include "world/effects/EffectSortingObject.h"
-#include "world/effects/FadeInAndFadeOut.h"
 #include "world/effects/Fireworks.h"
 #include "world/LuaBindings.h"
 #include "world/map/DepartmentArea.h"
@@ -48,7 +47,6 @@ void RegisterWorldComponents() {
   registry.Register<EffectAutoDestruction>("EffectAutoDestruction");
   registry.Register<EffectSortingObject>("EffectSortingObject");
   registry.Register<Fireworks>("Fireworks");
-  registry.Register<FadeInAndFadeOut>("FadeInAndFadeOut");
   registry.Register<FireworksManager>("FireworksManager");
   registry.Register<world::SeaMapObj>("SeaMapObj");
   registry.Register<world::ShipDir>("ShipDir");
