@@ -11,7 +11,7 @@
 #include "platform/gui/Stage.h"
 #include "platform/lua/Class.h"
 #include "ui/Ex3DHolder.h"
-#include "world/effects/FadeInAndFadeOut.h"
+#include "world/npc/FadeInAndFadeOut.h"
 
 namespace Tessaro {
 
@@ -57,6 +57,7 @@ void BindModelHolder(lua::State& state) {
       .Property("ModelEulerAngles", &Ex3DHolder::ModelEulerAngles, &Ex3DHolder::setModelEulerAngles);
 
   // The car code sets the flags; scripts may read and set them too.
+  using world::FadeInAndFadeOut;
   lua::Class<FadeInAndFadeOut, engine::Component>(state, "FadeInAndFadeOut")
       .Field("IsFadeIn", &FadeInAndFadeOut::IsFadeIn)
       .Field("IsFadeOut", &FadeInAndFadeOut::IsFadeOut);

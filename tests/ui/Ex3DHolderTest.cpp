@@ -26,7 +26,7 @@
 #include "ui/Ex3DHolder.h"
 #include "ui/LuaBindings.h"
 #include "world/buildings/BuildingItem.h"
-#include "world/effects/FadeInAndFadeOut.h"
+#include "world/npc/FadeInAndFadeOut.h"
 
 using engine::SceneObject;
 using engine::Vector3;
@@ -289,7 +289,7 @@ TEST_F(Ex3DHolderTest, ScriptsShowAModelAndReadItsPlace) {
   EXPECT_TRUE((*out)[5].AsBool());
   EXPECT_FALSE((*out)[6].AsBool()) << "Model is read only";
 
-  auto* fade = engine.CreateSceneObject("car")->AddComponent<FadeInAndFadeOut>();
+  auto* fade = engine.CreateSceneObject("car")->AddComponent<world::FadeInAndFadeOut>();
   auto faded = state.CallByName("Fade", fade);
   ASSERT_TRUE(faded);
   EXPECT_TRUE((*faded)[0].AsBool());
