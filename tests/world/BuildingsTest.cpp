@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/AssetSource.h"
+#include "core/PrefabSource.h"
 #include "platform/engine/assets/Assets.h"
 #include "platform/engine/core/ComponentRegistry.h"
 #include "platform/engine/core/Engine.h"
@@ -31,6 +32,7 @@
 #include "world/buildings/BuildingItem.h"
 #include "world/buildings/HomeBuildingItem.h"
 #include "world/buildings/flagObj.h"
+#include "world/map/mapObj.h"
 
 using engine::Color;
 using engine::SceneObject;
@@ -483,6 +485,42 @@ TEST(HomeBuildingItemTest, NightAndDaySwitchBothVersions) {
     EXPECT_EQ(day->activeSelf(), !value);
     EXPECT_EQ(night->activeSelf(), value);
   }
+}
+
+TEST(HomeBuildingItemTest, TheMapsNightReachesItsHomeBuildingAndFlag) {
+  engine::RegisterEngineComponents();
+  Tessaro::RegisterWorldComponents();
+  Flag f;
+  auto home = engine::BuildSceneTree(engine::ParseSceneJson(R"({
+    "name": "home", "components": [ { "type": "HomeBuildingItem", "dayObj": "day", "nightObj": "night" } ],
+    "children": [ { "name": "day" }, { "name": "night" } ] })"),
+                                     engine::NoAssets{});
+  std::vector<Tessaro::PrefabSource::Callback> loads;
+  Tessaro::PrefabSource::Install([&](std::string_view, Tessaro::PrefabSource::Callback done) {
+    loads.push_back(std::move(done));
+  });
+  auto* root = f.engine.CreateSceneObject("map");
+  auto* map = root->AddComponent<world::mapObj>();
+  map->homeBuilding = f.engine.CreateSceneObject("homeBuilding", root);
+  map->flag = f.object;
+  map->SetDayOrNight(true);
+  map->SetHomeBuilding("Model/Home/h1");
+  ASSERT_EQ(loads.size(), 1u);
+  loads[0](home.get());
+  Tessaro::PrefabSource::Install(nullptr);
+  SceneObject* copy = map->homeBuilding->children().at(0).get();
+  auto* item = copy->GetComponent<HomeBuildingItem>();
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(item->dayObj->activeSelf()) << "the night look right after the load";
+  EXPECT_TRUE(item->nightObj->activeSelf());
+  map->SetDayOrNight(false);
+  EXPECT_TRUE(item->dayObj->activeSelf());
+  EXPECT_FALSE(item->nightObj->activeSelf());
+  map->SetFlagPole("flags@p");
+  map->SetFlag("flags@f");
+  EXPECT_EQ(f.flag->poleUrl, "flags@p");
+  ASSERT_EQ(f.loads.materials.size(), 1u);
+  EXPECT_EQ(f.loads.materials[0].uri, "flags@f");
 }
 
 TEST(BuildingItemTest, TemplateCopiesFindTheirOwnParts) {
