@@ -11,6 +11,7 @@
 #include "app/DefaultScene.h"
 #include "app/Screenshots.h"
 #include "core/AppConst.h"
+#include "core/AssetSource.h"
 #include "core/ChannelTable.h"
 #include "core/PrefabSource.h"
 #include "core/TextSwitches.h"
@@ -107,6 +108,29 @@ void RegisterLibraries() {
       resources->LoadPrefab(uri, std::move(callback));
     else if (callback)
       callback(nullptr);
+  });
+  // Map flags take their cloth materials and pole sprites from it as well.
+  Tessaro::AssetSource::InstallMaterialLoader(
+      [](const std::string& uri, engine::Material* mat, Tessaro::AssetSource::MaterialDone done) {
+        if (auto* resources = Tessaro::LuaHelper::GetResManager())
+          resources->LoadMaterial(uri, mat, std::move(done));
+        else if (done)
+          done(nullptr);
+      });
+  Tessaro::AssetSource::InstallSpriteLoader([](const std::string& bundleName, const std::string& assetName,
+                                               const std::string& url, Tessaro::AssetSource::SpritesDone done) {
+    auto* resources = Tessaro::LuaHelper::GetResManager();
+    if (!resources) {
+      if (done) done({}, std::string());
+      return;
+    }
+    resources->LoadAsset<engine::Sprite>(
+        bundleName, {assetName}, url,
+        Tessaro::BundleLoadCallback([done = std::move(done)](engine::AssetBundle*, const Tessaro::ObjectArray& objects,
+                                                             const std::string& requestUrl) {
+          if (done) done(objects, requestUrl);
+        }),
+        {}, true);
   });
 }
 

@@ -18,6 +18,7 @@
 #include "platform/lua/Class.h"
 #include "ui/BlurBox.h"
 #include "ui/ExDrawImage.h"
+#include "ui/HolderBindings.h"
 #include "ui/RenderImage.h"
 #include "ui/ExList.h"
 #include "ui/SweepList.h"
@@ -141,6 +142,7 @@ void BindUi(lua::State& state) {
   BindLists(state);
   BindHelpers(state);
   BindUiPackages(state);
+  BindModelHolder(state);
 }
 
 void RegisterUiLuaBindings() { lua::BindingList::Instance().Add("ui", &BindUi); }

@@ -5,6 +5,7 @@
 #include "platform/engine/core/ComponentRegistry.h"
 #include "platform/engine/render/ShaderRegistry.h"
 #include "ui/BlurBox.h"
+#include "ui/Ex3DHolder.h"
 #include "ui/ExDrawImage.h"
 #include "ui/ExList.h"
 #include "ui/SweepList.h"
@@ -17,6 +18,7 @@ void RegisterUiComponents() {
   registry.Register<BlurBox>("BlurBox");
   registry.Register<UIPanelClickMgr>("UIPanelClickMgr");
   registry.RegisterObject<ExDrawImage>("ExDrawImage");
+  registry.RegisterObject<Ex3DHolder>("Ex3DHolder");
   registry.RegisterObject<SweepList>("SweepList");
   registry.RegisterObject<ExList>("ExList");
   // The blur filter averages its taps.

@@ -5,6 +5,7 @@
 #include "platform/lua/BindingList.h"
 #include "platform/engine/tween/Tween.h"
 #include "platform/lua/Class.h"
+#include "world/buildings/BuildingBindings.h"
 #include "world/camera/CameraBindings.h"
 #include "world/effects/DisasterRescueEffectController.h"
 #include "world/map/MapItemBindings.h"
@@ -129,6 +130,7 @@ void BindWorld(lua::State& state) {
   world::BindMapItems(state);
   world::BindCamera(state);
   world::BindMapMgr(state);
+  world::BindBuildings(state);
 }
 
 void RegisterWorldLuaBindings() { lua::BindingList::Instance().Add("world", &BindWorld); }
