@@ -53,9 +53,11 @@ def tap(t, pos):
 # The city opens at size 6 on its centre. Drag the map right and down: the view
 # goes to the north-west corner (held there by the map's edge). Pinch the map
 # smaller: the view widens past the largest size and springs back to 8, the
-# corner now at (-1.78, 2). Tap the town hall's ground floor, at (-8, 5.6).
+# corner now at (-1.78, 2). Tap the southern district (number 2) at (-8, -4.8),
+# then the town hall's ground floor, at (-8, 5.6).
 drag(6.0, (700, 620), (1240, 200), 0.6)
 pinch(7.4, (960, 540), 520, 360, 0.5)
+tap(8.4, (540, 80))
 tap(8.8, (540, 783))
 # The sea, seen whole at size 5 on its centre: tap the island's landing (5, -2)
 # beyond the wall.

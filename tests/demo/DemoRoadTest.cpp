@@ -203,7 +203,8 @@ TEST_F(DemoRoadTest, UpdatesStartsTheGameTalksToTheServerToursTheMapsAndTearsDow
   // pans, pinches and taps it; then the sea, where the ship sails round the wall
   // to the island's stop; then a race to the finish line.
   EXPECT_TRUE(InOrder({"Main: picture harbour", "Main: OnSetMapFinished map 0, type 0", "Main: OnMoveBegin",
-                       "Main: OnMove", "Main: OnMoveEnd", "Main: OnScaleChanged", "Main: OnTouch",
+                       "Main: OnMove", "Main: OnMoveEnd", "Main: OnScaleChanged", "Main: OnClickDepartmentArea 2",
+                       "Main: OnTouch", "Main: the tap is beside the town hall", "Main: OnTouch",
                        "Main: the tap is on the town hall", "Main: picture city", "Main: picture city-night",
                        "Main: OnSetMapFinished map -1, type 1", "Main: the ship stops for isle at (5, -2): true",
                        "Main: StopNpc isle", "Main: picture sea", "Main: OnSetMapFinished map -1, type 2",
