@@ -79,7 +79,8 @@ struct City {
     nodes = CountNodes(*map);
     for (int i = 0; nodes < kNodes; ++i, ++nodes) {
       SceneObject* node = engine.CreateSceneObject("n" + std::to_string(i), map);
-      node->transform()->setPosition({static_cast<float>(i % 71) * 0.63f - 22, static_cast<float>(i / 71) * 0.55f - 19, 0});
+      const float x = static_cast<float>(i % 71) * 0.63f - 22, y = static_cast<float>(i / 71) * 0.55f - 19;
+      node->transform()->setPosition({x, y, 0});
     }
     SceneObject* cameraObject = engine.CreateSceneObject("Main Camera");
     cameraObject->setTag("MainCamera");

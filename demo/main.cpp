@@ -215,7 +215,8 @@ std::vector<fs::path> KeepPictures(const fs::path& screenshot, const std::vector
       kept.push_back(target);
       break;
     }
-    if (!fs::exists(target)) Say("[demo]   ", fmt::format("no shot was written after the picture {} was asked for", picture.name));
+    if (!fs::exists(target))
+      Say("[demo]   ", fmt::format("no shot was written after the picture {} was asked for", picture.name));
   }
   for (const auto& [name, file] : numbered) fs::remove(file);
   return kept;
@@ -300,8 +301,8 @@ int main(int argc, char** argv) {
     if (const fs::path touches = fs::absolute(fs::path(sources) / "touches.json"); fs::is_regular_file(touches)) {
       hostOptions.input = touches;
       // A shot a second at the host's 30 fps: each view the scripts picture holds
-      // still for two, and the first shot comes after the update script has given
-      // the scene a camera.
+      // still for longer than that after asking, and the first shot comes after the
+      // update script has given the scene a camera.
       hostOptions.screenshotEvery = 30;
     }
     HostRun run = RunHost(tessaro, hostOptions);
@@ -309,9 +310,11 @@ int main(int argc, char** argv) {
     game.join();
     content.Stop();
 
-    Say("[demo]   ", fmt::format("content server: {} request(s), {} bytes, {}", requests.load(), bytesServed.load(),
-                                 archivesFetched == 0 ? "no archive downloaded (the installed content is up to date)"
-                                                      : fmt::format("{} archive(s) downloaded", archivesFetched.load())));
+    const std::string fetched = archivesFetched == 0
+                                    ? "no archive downloaded (the installed content is up to date)"
+                                    : fmt::format("{} archive(s) downloaded", archivesFetched.load());
+    Say("[demo]   ",
+        fmt::format("content server: {} request(s), {} bytes, {}", requests.load(), bytesServed.load(), fetched));
     for (const auto& target : translation.targets()) Say("[translate]", "GET " + target);
     translation.Stop();
     for (const auto& picture : KeepPictures(screenshot, run.pictures)) Say("[demo]   ", "picture: " + picture.string());

@@ -208,7 +208,8 @@ TEST_F(DemoRoadTest, UpdatesStartsTheGameTalksToTheServerToursTheMapsAndTearsDow
                        "Main: the tap is on the town hall", "Main: picture city", "Main: picture city-night",
                        "Main: OnSetMapFinished map -1, type 1", "Main: the ship stops for isle at (5, -2): true",
                        "Main: StopNpc isle", "Main: picture sea", "Main: OnSetMapFinished map -1, type 2",
-                       "Main: the race is on", "Main: picture race", "Main: the race is over", "Main: the tour is over"}));
+                       "Main: the race is on", "Main: picture race", "Main: the race is over",
+                       "Main: the tour is over"}));
   // The race: the player's car picks the item up and the touch file steers it.
   EXPECT_TRUE(Logged("Main: race event daoju: map@Car(Clone), map@Item(Clone)"));
   EXPECT_TRUE(Logged("Main: race event yidong: map@Car(Clone) steers -"));
