@@ -542,6 +542,7 @@ TEST_F(CameraForMapTest, ScriptsReadAndWriteTheFieldsAndTheLiveBoundaryArray) {
     local b = cam:GetBoundaryArray()
     out[#out + 1] = string.format("%d %d %.4f %.4f %.4f %.4f", #b, b.Length, b[0], b[1], b[2], b[3])
     b[1] = 100
+    assert(not pcall(function() return b[1e300] end) and not pcall(function() b[0/0] = 1 end))
     out[#out + 1] = tostring(pcall(function() return b[4] end)) .. " " .. tostring(pcall(function() b[-1] = 0 end))
       .. " " .. tostring(pcall(function() b[0] = "x" end))
     local p = cam:GetSuitablePos({x = 30, y = -30, z = 1}, 0)
