@@ -330,10 +330,24 @@ struct City {
 void PanFrame(benchmark::State& state, bool withCity, bool night) {
   City city(withCity, night);
   int i = 0;
-  for (auto _ : state) city.Frame(++i);
+  double travel = 0;
+  Vector3 last = city.cameraObject->transform()->position();
+  for (auto _ : state) {
+    city.Frame(++i);
+    const Vector3 at = city.cameraObject->transform()->position();
+    travel += (at - last).magnitude();
+    last = at;
+  }
   state.counters["nodes"] = city.Nodes();
+  // World units the camera moved per frame: the pan is live.
+  state.counters["travel"] = i > 0 ? travel / i : 0;
   if (city.cam) state.counters["inView"] = static_cast<double>(city.cam->stayingSection.size());
-  if (night) state.counters["cars"] = city.cars;
+  if (night) {
+    state.counters["cars"] = city.cars;
+    int lit = 0;
+    for (SceneObject* o : city.mapRoot->Descendants(true)) lit += o->CompareTag(world::NpcManager::kLightTag);
+    state.counters["lightsOn"] = lit;
+  }
 }
 
 void BM_CityFrame(benchmark::State& state) { PanFrame(state, true, false); }
