@@ -101,10 +101,7 @@ class CityBuilder {
   std::unique_ptr<SceneObject> Build() {
     auto root = SceneObject::CreateDetached("city_1");
     nodes_ = 1;
-    if (city_) {
-      auto* map = root->AddComponent<world::mapObj>();
-      (void)map;
-    }
+    if (city_) root->AddComponent<world::mapObj>();
     SceneObject* night = Child(*root, "night");
     for (int i = 0; i < 20; ++i) Sprite(*Child(*night, "glow" + std::to_string(i)), Spread(i, 20, 0.3f));
 
