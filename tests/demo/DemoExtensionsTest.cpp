@@ -217,6 +217,7 @@ TEST_F(DemoExtensionsTest, TheHarbourPanelShowsTheShipListTheModelHolderAndAHalf
   EXPECT_TRUE(Logged("Main: the ship list shows 3 ships on 200x112"));
   EXPECT_TRUE(Logged("Main: the model holder loads Model/Ext/ext@Warehouse"));
   EXPECT_EQ(Errors(), std::vector<std::string>{});
+  EXPECT_EQ(lua_gettop(Lua().raw()), 0) << "the Lua stack is not balanced";
 }
 
 // A module that cannot show one part says so and still shows the others.
