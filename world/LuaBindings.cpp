@@ -110,12 +110,21 @@ void BindTouchDispatcher(lua::State& state) {
               [](LuaTouchDispatcher& d, std::string npcId, bool hasOpen) { d.dispaterOnSeaNpc(npcId, hasOpen); })
       .Method("dispaterStopNpc", [](LuaTouchDispatcher& d, std::string npcId) { d.dispaterStopNpc(npcId); })
       .Method("dospaterGameCenterId", [](LuaTouchDispatcher& d, std::string uId) { d.dospaterGameCenterId(uId); })
-      .Method("SetCurrentSpeed", &LuaTouchDispatcher::SetCurrentSpeed);
+      .Method("SetCurrentSpeed", &LuaTouchDispatcher::SetCurrentSpeed)
+      // The script's results as a table, or nil when nothing was called.
+      .Method("ConvertRacingSpeed", [](LuaTouchDispatcher& d, float speed) { return d.ConvertRacingSpeed(speed); })
+      // The two values go on as they came: numbers as numbers, objects as themselves.
+      .Method("DispaterRacingEvent",
+              [](LuaTouchDispatcher& d, int eventTypeIndex, engine::Component* carMgr, lua::Value param1,
+                 lua::Value param2) { d.DispaterRacingEvent(eventTypeIndex, carMgr, param1, param2); });
 
-  // Merged into the utilities' class table.
-  lua::Class<void>(state, "Tessaro.Util").Static("GetTouchDispacher", [] {
-    return LuaTouchDispatcher::GetTouchDispacher();
-  });
+  // Merged into the utilities' class table. luaTouch is the cached dispatcher (a
+  // weak handle: nil once it is destroyed); writing nil makes the next lookup fresh.
+  lua::Class<void>(state, "Tessaro.Util")
+      .Static("GetTouchDispacher", [] { return LuaTouchDispatcher::GetTouchDispacher(); })
+      .StaticProperty(
+          "luaTouch", [] { return LuaTouchDispatcher::luaTouch.get(); },
+          [](LuaTouchDispatcher* d) { LuaTouchDispatcher::luaTouch = d; });
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The whole road, headless, on the demo's own content and scripts: the update
 // script fetches the list from a loopback content server, downloads and checks the
-// archives, unpacks them and hands over; Main.lua talks to a loopback game server;
-// then the application events and the teardown.
+// archives, unpacks them and hands over; Main.lua talks to a loopback game server
+// and tours the maps while the demo's touch file pans, pinches and taps; then the
+// application events and the teardown.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneTree.h"
+#include "platform/engine/input/InputScript.h"
 #include "platform/lua/BindingList.h"
 #include "tests/framework/HostFixture.h"
 #include "tests/support/TempDir.h"
@@ -71,7 +73,7 @@ class DemoRoadTest : public testing::Test {
 
   // Starts the host on the content root as `tessaro run` does. The build's WebUrl
   // is a fixed port; here the scripts are pointed at this test's server instead.
-  void StartHost() {
+  void StartHost(bool withTouches = false) {
     StopHost();
     testsupport::ResetHost();
     lua::BindingList::Instance().Clear();
@@ -82,6 +84,9 @@ class DemoRoadTest : public testing::Test {
     });
     root = app::OpenContentRoot((dir.path() / "root").string());
     engine = std::make_unique<engine::Engine>(root.info);
+    if (withTouches)
+      engine->input().SetScript(std::make_unique<engine::InputScript>(
+          engine::InputScript::Load(fs::path(TESSARO_DEMO_CONTENT) / "touches.json")));
     ASSERT_TRUE(engine::BuildScene(app::DefaultSceneJson(), engine::NoAssets{}));
   }
   void StopHost() {
@@ -90,12 +95,13 @@ class DemoRoadTest : public testing::Test {
     testsupport::ResetHost();
   }
 
-  // Frames at the pace of the clock, so the scripts' time-outs mean seconds.
+  // Frames at the pace of the clock, so the scripts' time-outs mean seconds, and at
+  // the host's 30 a second: the touch file's gestures are timed for that.
   bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = 30s) {
     auto last = std::chrono::steady_clock::now(), until = last + limit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(2ms);
+      std::this_thread::sleep_until(last + 33ms);
       auto now = std::chrono::steady_clock::now();
       engine->Tick(std::chrono::duration<float>(now - last).count());
       last = now;
@@ -113,6 +119,19 @@ class DemoRoadTest : public testing::Test {
       for (const auto& mark : marks)
         if (entry.text.starts_with(mark)) out.push_back(mark);
     return out;
+  }
+  // Whether the log holds entries starting with each of `marks`, in this order
+  // (others between them); the first mark missing is named.
+  testing::AssertionResult InOrder(const std::vector<std::string>& marks) const {
+    size_t next = 0;
+    for (const auto& entry : log.Entries())
+      if (next < marks.size() && entry.text.starts_with(marks[next])) ++next;
+    if (next == marks.size()) return testing::AssertionSuccess();
+    auto failure = testing::AssertionFailure() << "no \"" << marks[next] << "\" after \""
+                                               << (next ? marks[next - 1] : "the start") << "\"; the scripts said:";
+    for (const auto& entry : log.Entries())
+      if (entry.text.starts_with("Main") && !entry.text.starts_with("Main: OnMove ")) failure << "\n  " << entry.text;
+    return failure;
   }
   std::vector<std::string> Errors() const {
     std::vector<std::string> out;
@@ -145,10 +164,10 @@ class DemoRoadTest : public testing::Test {
   engine::LogCapture log;
 };
 
-TEST_F(DemoRoadTest, UpdatesStartsTheGameTalksToTheServerAndTearsDown) {
-  StartHost();
+TEST_F(DemoRoadTest, UpdatesStartsTheGameTalksToTheServerToursTheMapsAndTearsDown) {
+  StartHost(true);
   ASSERT_TRUE(RunUntil([&] { return Logged("Main: logged out"); })) << "the demo did not reach its end";
-  ASSERT_TRUE(RunUntil([&] { return engine->application().quitRequested(); })) << "the scripts did not quit";
+  ASSERT_TRUE(RunUntil([&] { return engine->application().quitRequested(); }, 60s)) << "the scripts did not quit";
   EXPECT_EQ(engine->application().exitCode(), 0);
   EXPECT_EQ(Errors(), std::vector<std::string>{}) << "a clean road logs no error";
 
@@ -180,6 +199,20 @@ TEST_F(DemoRoadTest, UpdatesStartsTheGameTalksToTheServerAndTearsDown) {
   EXPECT_TRUE(Logged("Main: the panel shows the picture " + content->url("/pictures/flag.png")))
       << "the panel's web picture came from the content server";
   EXPECT_TRUE(Logged("Main: right to left is true"));
+  // The city, through the map's touch dispatcher: the map is set, the touch file
+  // pans, pinches and taps it; then the sea, where the ship sails round the wall
+  // to the island's stop; then a race to the finish line.
+  EXPECT_TRUE(InOrder({"Main: picture harbour", "Main: OnSetMapFinished map 0, type 0", "Main: OnMoveBegin",
+                       "Main: OnMove", "Main: OnMoveEnd", "Main: OnScaleChanged", "Main: OnClickDepartmentArea 2",
+                       "Main: OnTouch", "Main: the tap is beside the town hall", "Main: OnTouch",
+                       "Main: the tap is on the town hall", "Main: picture city", "Main: picture city-night",
+                       "Main: OnSetMapFinished map -1, type 1", "Main: the ship stops for isle at (5, -2): true",
+                       "Main: StopNpc isle", "Main: picture sea", "Main: OnSetMapFinished map -1, type 2",
+                       "Main: the race is on", "Main: picture race", "Main: the race is over",
+                       "Main: the tour is over"}));
+  // The race: the player's car picks the item up and the touch file steers it.
+  EXPECT_TRUE(Logged("Main: race event daoju: map@Car(Clone), map@Item(Clone)"));
+  EXPECT_TRUE(Logged("Main: race event yidong: map@Car(Clone) steers -"));
   EXPECT_TRUE(fs::is_regular_file(dir.path() / "root/persistent/StreamingAssets/lua/lua"));
   EXPECT_EQ(ArchiveRequests(), (std::vector<std::string>{"HEAD /scripts.zip", "GET /scripts.zip", "HEAD /assets.zip",
                                                          "GET /assets.zip"}));

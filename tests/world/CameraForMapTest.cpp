@@ -326,6 +326,32 @@ TEST_F(CameraForMapTest, AFlickGlidesOnAndEndsWhenTheGlideEnds) {
   EXPECT_FLOAT_EQ(camera->orthographicSize(), 9);
 }
 
+// A rate of 0 from the scripts gives no glide length (endless, or none times
+// endless): the flick ends as a drag, and the camera stays on the map.
+TEST_F(CameraForMapTest, AFlickWithARateOfZeroEndsAsADrag) {
+  struct Case {
+    Vector2 step;  // the drag step, in pixels
+    float x;       // where the camera rests
+  };
+  const Case cases[] = {{{90, 0}, -2}, {{0, 0}, 0}};
+  cam->rate = 0;
+  auto& pan = *cam->panGesture;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step.x);
+    SetPos(0, 0);
+    Frames(1, 0.2f);
+    Log();
+    pan.Inject(U(GestureRecognizerState::Began, {500, 500}));
+    pan.Inject(U(GestureRecognizerState::Executing, {500 + c.step.x, 500}, c.step, c.step));
+    pan.Inject(U(GestureRecognizerState::Ended, {800, 500}, {}, {300, 0}));
+    EXPECT_FALSE(cam->bMapMoving);
+    EXPECT_NE(Log().find("OnMoveEnd(800,500)"), std::string::npos) << "ended at release";
+    Frames(40);
+    EXPECT_NEAR(Pos().x, c.x, 1e-4);
+    EXPECT_FLOAT_EQ(Pos().y, 0);
+  }
+}
+
 TEST_F(CameraForMapTest, APanWithoutADragStepEndsAsADrag) {
   cam->HandleBoundaryAndPosImmediately(0);
   Log();
@@ -516,6 +542,7 @@ TEST_F(CameraForMapTest, ScriptsReadAndWriteTheFieldsAndTheLiveBoundaryArray) {
     local b = cam:GetBoundaryArray()
     out[#out + 1] = string.format("%d %d %.4f %.4f %.4f %.4f", #b, b.Length, b[0], b[1], b[2], b[3])
     b[1] = 100
+    assert(not pcall(function() return b[1e300] end) and not pcall(function() b[0/0] = 1 end))
     out[#out + 1] = tostring(pcall(function() return b[4] end)) .. " " .. tostring(pcall(function() b[-1] = 0 end))
       .. " " .. tostring(pcall(function() b[0] = "x" end))
     local p = cam:GetSuitablePos({x = 30, y = -30, z = 1}, 0)
@@ -565,6 +592,31 @@ TEST_F(CameraForMapTest, ScriptsReadAndWriteTheFieldsAndTheLiveBoundaryArray) {
 }  // namespace
 
 namespace {
+
+// A map configuration the scripts build reaches the camera: its size and resting
+// scales, and the map rectangle from them.
+TEST_F(CameraForMapTest, ScriptsHandTheCameraAMapConfiguration) {
+  testsupport::StackBalance balance(state);
+  state.Globals().Set("cam", cam);
+  auto r = state.DoString(R"lua(
+    local c = MapMgr.MapConfig.New()
+    c.mapWidth = 30; c.mapHeight = 20; c.minScale = 4; c.maxScale = 9
+    c.minScaleExtremity = 1; c.maxScaleExtremity = 50; c.defaultScale = 6; c.url = "city/x"
+    cam:SetNowMapConfig(c)
+    local out = string.format("%g %g %g %g %g %g", cam.mapWidth, cam.mapHeight, cam.minScale, cam.maxScale,
+                              cam.minScaleExtremity, cam.maxScaleExtremity)
+    cam.mapWidth = 40
+    cam.mapHeight = 24
+    return out, cam.mapWidth, cam.mapHeight
+  )lua", "config");
+  state.Globals().Set("cam", lua::Value());
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].AsString(), "30 20 4 9 5 16") << "the extremities stay the camera's own";
+  EXPECT_EQ(r[1].AsNumber(), 40);
+  EXPECT_EQ(r[2].AsNumber(), 24);
+  EXPECT_FLOAT_EQ(cam->minx, -15);
+  EXPECT_FLOAT_EQ(cam->maxy, 10);
+}
 
 TEST_F(CameraForMapTest, ATemplateCameraTakesItsFieldsAndEachCopyHasItsOwnRecognizers) {
   auto source = engine::SceneObject::CreateDetached("CityCamera");

@@ -735,4 +735,89 @@ TEST_F(MapMgrTest, ScriptsSwitchMapsAndHearOfItThroughTheDispatcher) {
   EXPECT_EQ(config->mapHeight, 40);
 }
 
+// The rest of the scripts' surface, each name called as the scripts spell it: the
+// sea map's forwards, the map objects' fan-out and the racing switch.
+TEST_F(MapMgrTest, ScriptsReachTheSeaMapTheMapObjectsAndTheRacingSwitch) {
+  Wake();
+  SeaTemplate("sea/a", "seaA");
+  NpcTemplate("npc/a");
+  RacingTemplate(loads, "race/a");
+  testsupport::StackBalance balance(state);
+  state.DoString(R"lua(
+    local m = MapMgr.inst
+    m.mapCamera = m.mapCamera
+    m.seaCamera = m.seaCamera
+    m:LoadSeaMap("sea/a", 6)
+  )lua", "sea");
+  loads.Finish("sea/a");
+  SeaMapObj* sea = mgr->SeaMap();
+  ASSERT_NE(sea, nullptr);
+  EXPECT_EQ(Events(), "-1,1");
+  engine.AddToScene(SceneObject::CreateDetached("event0"), sea->randomEvent.get());
+  sea->randomEvent->FindChild("event0")->SetActive(false);
+
+  state.DoString(R"lua(
+    local m = MapMgr.inst
+    assert(m:AddNpcObjToMap(1.5, 2, "npc/a", "n1", "Ann", false) == true)
+  )lua", "npc");
+  loads.Finish("npc/a");
+  auto* npc = sea->npc->GetComponentInChildren<SeaNpcObj>();
+  ASSERT_NE(npc, nullptr);
+  EXPECT_EQ(npc->npcId, "n1");
+  EXPECT_FALSE(npc->hasOpne());
+  EXPECT_EQ(npc->transform()->localPosition(), (engine::Vector3{1.5f, 2, 0}));
+
+  auto r = state.DoString(R"lua(
+    local m = MapMgr.inst
+    local out = {}
+    out[#out + 1] = m:ChangeNpcObjToMap("n1", true)
+    out[#out + 1] = m:ChangeNpcObjToMap("nobody", true)
+    out[#out + 1] = m:AddStopMovePos(3, 4, "n1")
+    out[#out + 1] = m:AddStopMovePos(5, 5, "n1")
+    out[#out + 1] = m:RemoveStopMovePos("n1")
+    m:AddMarkPos(2, -3)
+    m:AddMarkPos(4, 4)
+    m:CleareObstacle()
+    m:AddMarkPos(1, 1)
+    m:ShowRandomEvent(0)
+    out[#out + 1] = m:DelNpcObjToMap("n1")
+    out[#out + 1] = m:DelNpcObjToMap("n1")
+    return table.concat((function() local t = {} for i, v in ipairs(out) do t[i] = tostring(v) end return t end)(), ",")
+  )lua", "forwards");
+  EXPECT_EQ(r.at(0).AsString(), "true,false,true,false,true,true,false");
+  EXPECT_EQ(sea->obstacle(), (std::vector<world::Cell>{{1, 1}}));
+  EXPECT_TRUE(sea->randomEvent->FindChild("event0")->activeSelf());
+  EXPECT_EQ(sea->npc->GetComponentInChildren<SeaNpcObj>(), nullptr);
+
+  // The map objects below the manager get night, flags and the home building.
+  auto* city = engine.CreateSceneObject("city", mapObject);
+  auto* map = city->AddComponent<world::mapObj>();
+  map->homeBuilding = engine.CreateSceneObject("home", city);
+  state.DoString(R"lua(
+    local m = MapMgr.inst
+    m:SetMapToNight(1)
+    m:SetFlag("flag/a")
+    m:SetFlagPole("pole/a")
+    m:SetHomeBuilding("home/a")
+    m:LoadRacingMap("race/a", "track/segment")
+  )lua", "fan-out");
+  EXPECT_TRUE(map->isNight);
+  EXPECT_EQ(loads.Pending("home/a"), 1u);
+  EXPECT_EQ(loads.Pending("race/a"), 1u);
+  // And each map object takes the same calls itself.
+  state.Globals().Set("city", map);
+  state.DoString(R"lua(
+    city:SetDayOrNight(false)
+    city:SetFlag("flag/b")
+    city:SetFlagPole("pole/b")
+    city:SetHomeBuilding("")
+  )lua", "map object");
+  state.Globals().Set("city", lua::Value());
+  EXPECT_FALSE(map->isNight);
+  EXPECT_EQ(map->homeBuildUrl, "");
+  loads.Finish("race/a");
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"RacingMap(Clone)"}));
+  EXPECT_EQ(mgr->nowMapIndex, -1);
+}
+
 }  // namespace

@@ -641,3 +641,62 @@ TEST(NpcCarsTest, ScriptsDriveTheCars) {
 }
 
 }  // namespace
+
+namespace {
+
+// Takes another object away when its own object is switched off.
+class TakesAwayOnDisable : public engine::Component {
+ public:
+  engine::Ref<engine::SceneObject> victim;
+  void OnDisable() override {
+    if (engine::SceneObject* v = victim.get()) engine::Destroy(v);
+  }
+};
+
+// A model's switch-off at the route's end may take other models away: the rest are
+// still hidden and the car goes on counting.
+TEST(NpcCarsTest, AModelThatTakesASiblingAwayWhenHiddenLeavesTheRestHidden) {
+  NpcFixture f;
+  f.loads.immediate = true;
+  engine::SceneObject* car = f.Create({{0, 0, 0}, {1, 1, 0}}, 1000, 1);
+  ASSERT_NE(car, nullptr);
+  auto* taker = car->FindChild("RU")->AddComponent<TakesAwayOnDisable>();
+  taker->victim = car->FindChild("LU");
+  car->FindChild("LD")->SetActive(true);
+  f.engine.Tick(0.5f);  // arrives
+  f.engine.Tick(0.5f);  // the route's end: everything hidden
+  EXPECT_EQ(car->FindChild("LU"), nullptr);
+  EXPECT_EQ(NpcFixture::Shown(car), "");
+  EXPECT_FLOAT_EQ(NpcFixture::Car(car).CountTime, 0.5f);
+}
+
+// SetModel from a script: a model under a car in the scene, none under a car outside
+// it (the template itself).
+TEST(NpcCarsTest, ScriptsAddModelsOnlyToCarsInTheScene) {
+  NpcFixture f;
+  f.loads.immediate = true;
+  engine::SceneObject* car = f.Create({{0, 0, 0}, {1, 1, 0}});
+  ASSERT_NE(car, nullptr);
+  lua::State state;
+  lua::BindingList::Instance().Clear();
+  lua::RegisterEngineLuaBindings();
+  Tessaro::RegisterWorldLuaBindings();
+  lua::BindingList::Instance().BindAll(state);
+  lua::BindingList::Instance().Clear();
+  state.DoString(R"(
+    function Add(m, car)
+      m:SetModel("Model/Npc/npc@7_LU", car, "Spare", true)
+      m:SetModel("Model/Npc/npc@7_LU", m.NpcObj, "LU", false)
+    end
+  )",
+                 "models");
+  const size_t lights = f.manager->carLights.size();
+  state.CallByName("Add", f.manager, car);
+  engine::SceneObject* spare = car->FindChild("Spare");
+  ASSERT_NE(spare, nullptr);
+  EXPECT_FALSE(spare->activeSelf());
+  EXPECT_EQ(f.manager->carLights.size(), lights + 1) << "the spare model's light";
+  EXPECT_EQ(f.carTemplate->FindChild("LU"), nullptr);
+}
+
+}  // namespace

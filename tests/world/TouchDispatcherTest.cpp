@@ -160,6 +160,70 @@ TEST_F(TouchDispatcherTest, EveryOperationReachesItsScriptFunctionWithItsArgumen
   EXPECT_TRUE(state.DoString("return Events.behaviour == Tessaro.Util.GetTouchDispacher()", "check")[0].AsBool());
 }
 
+// The scripts' side of the dispatcher, every name as the scripts spell it: the
+// event name fields, each dispatch, the racing calls and the cached lookup.
+TEST_F(TouchDispatcherTest, ScriptsReachEveryMemberOfTheDispatcher) {
+  StartScripts();
+  LuaTouchDispatcher* d = MakeMap();
+  testsupport::StackBalance balance(state);
+  auto r = state.DoString(R"lua(
+    assert(Tessaro.Util.luaTouch == nil, "nothing cached before the first lookup")
+    local d = Tessaro.Util.GetTouchDispacher()
+    assert(d ~= nil and Tessaro.Util.luaTouch == d)
+    local names = {}
+    for _, f in ipairs({ "EventNameForTouch", "EventNameMoveEnd", "EventGetGameCenterId", "EventNameMoveBegin",
+                         "EventNameScaleChanged", "EventNameTouchUI", "EventNameOnClickDepartmentArea",
+                         "EventNameOnSetMapFinished", "EventNameOnSeaNpc", "EventNameStopNpc",
+                         "EventNameOnMove" }) do
+      names[#names + 1] = d[f]
+    end
+    local p = { x = 3, y = 4, z = 0 }
+    d:dispatcherTouch(p)
+    d:dispaterMoveBegin(p)
+    d:dispaterOnMove(p)
+    d:dispatcherMoveEnd(p)
+    d:dispaterScaleChanged()
+    d:DispaterTouchBegin(p)
+    d:DispaterTouchEnd(p)
+    d:dispaterOnClickDepartmentArea(12)
+    d:dispaterOnSetMapFinished(2, 0)
+    d:dispaterOnSeaNpc("n1", false)
+    d:dispaterStopNpc("n2")
+    d:dospaterGameCenterId("u3")
+    d:SetCurrentSpeed(1.5)
+    d:DispaterRacingEvent(5, d, d, 0.25)
+    d:DispaterRacingEvent(6, d, 1, 2)
+    local speed = d:ConvertRacingSpeed(4)
+    local sent = Log()
+    d.EventNameOnMove = "Moved"
+    function Events:Moved(pos) self.log[#self.log + 1] = "Moved" end
+    d:dispaterOnMove(p)
+    local renamed = Log()
+    Tessaro.Util.luaTouch = nil
+    local cleared = Tessaro.Util.luaTouch == nil
+    return table.concat(names, ","), sent, #speed, speed[1], speed[2], renamed, cleared,
+           Tessaro.Util.GetTouchDispacher() == d, d.ScriptName
+  )lua", "dispatcher");
+  ASSERT_EQ(r.size(), 9u);
+  EXPECT_EQ(r[0].AsString(),
+            "OnTouch,OnMoveEnd,GameCenterIdBack,OnMoveBegin,OnScaleChanged,OnTouchUI,OnClickDepartmentArea,"
+            "OnSetMapFinished,OnSeaNpc,StopNpc,OnMove");
+  EXPECT_EQ(r[1].AsString(),
+            "OnTouch(self,{3,4,0});OnMoveBegin(self,{3,4,0});OnMove(self,{3,4,0});OnMoveEnd(self,{3,4,0});"
+            "OnScaleChanged(self);OnTouchBegin(self,{3,4,0});OnTouchEnd(self,{3,4,0});"
+            "OnClickDepartmentArea(self,12);OnSetMapFinished(self,2,0);OnSeaNpc(self,\"n1\",false);"
+            "StopNpc(self,\"n2\");GameCenterIdBack(self,\"u3\");SetCurrentSpeed(self,1.5);"
+            "DispaterRacingEvent(self,5,userdata,userdata,0.25);DispaterRacingEvent(self,6,userdata,1,2)");
+  EXPECT_EQ(r[2].AsNumber(), 2) << "both of the script's results";
+  EXPECT_EQ(r[3].AsNumber(), 8);
+  EXPECT_EQ(r[4].AsString(), "two");
+  EXPECT_EQ(r[5].AsString(), "Moved");
+  EXPECT_TRUE(r[6].AsBool());
+  EXPECT_TRUE(r[7].AsBool());
+  EXPECT_EQ(r[8].AsString(), "Logic.MapEvents");
+  EXPECT_EQ(d->EventNameOnMove, "Moved");
+}
+
 TEST_F(TouchDispatcherTest, AFailingOrMissingFunctionIsLoggedOrSkippedAndTheSenderGoesOn) {
   StartScripts();
   LuaTouchDispatcher* d = MakeMap();
@@ -191,6 +255,23 @@ TEST_F(TouchDispatcherTest, ADispatcherThatWokeBeforeTheStateBindsOnItsFirstEven
   d->dispatcherTouch({1, 1, 0});
   EXPECT_EQ(News(), 1);
   EXPECT_EQ(Log(), "OnSetMapFinished(self,-1,1);OnTouch(self,{1,1,0})");
+}
+
+// A scene that names no script: the scripts name it themselves, and the next event
+// binds it (the missing name is logged once, not at every event).
+TEST_F(TouchDispatcherTest, AScriptNameTheScriptsSetLaterIsBoundOnTheNextEvent) {
+  StartScripts();
+  auto* map = engine.CreateSceneObject("mapMgr");
+  engine::LogCapture capture;
+  auto* d = map->AddComponent<LuaTouchDispatcher>();
+  d->dispatcherTouch({1, 1, 0});
+  d->dispatcherTouch({2, 2, 0});
+  EXPECT_EQ(capture.Count(engine::LogLevel::Error), 1u);
+  EXPECT_EQ(News(), 0);
+  state.DoString(R"(Tessaro.Util.GetTouchDispacher().ScriptName = "Logic.MapEvents")", "name");
+  d->dispatcherTouch({3, 3, 0});
+  EXPECT_EQ(News(), 1);
+  EXPECT_EQ(Log(), "OnTouch(self,{3,3,0})");
 }
 
 TEST_F(TouchDispatcherTest, TheLookupIsCachedWeaklyAndRefilledAfterTheDispatcherIsDestroyed) {

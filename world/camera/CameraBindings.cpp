@@ -41,7 +41,9 @@ std::vector<float>& BoundaryAt(lua_State* L) {
 int Entry(lua_State* L, int idx, size_t size) {
   if (lua_type(L, idx) != LUA_TNUMBER) return -1;
   const lua_Number n = lua_tonumber(L, idx);
-  if (n != static_cast<lua_Number>(static_cast<int>(n)) || n < 0 || n >= static_cast<lua_Number>(size)) return -1;
+  // The range first: a number far outside int (or not a number) is never converted.
+  if (!(n >= 0 && n < static_cast<lua_Number>(size))) return -1;
+  if (n != static_cast<lua_Number>(static_cast<int>(n))) return -1;
   return static_cast<int>(n);
 }
 

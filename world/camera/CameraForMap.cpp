@@ -29,6 +29,14 @@ constexpr float kSettleWait = 0.01f;
 
 float Distance(engine::Vector3 a, engine::Vector3 b) { return (a - b).magnitude(); }
 
+// Raised to the lower limit, else lowered to the upper one: the scripts may set the
+// limits crossed, which std::clamp does not allow.
+float ClampSize(float value, float low, float high) {
+  if (value < low) return low;
+  if (value > high) return high;
+  return value;
+}
+
 }  // namespace
 
 CameraForMap::CameraForMap(const CameraForMap& other)
@@ -255,13 +263,23 @@ void CameraForMap::PanGesture_Updated(engine::GestureRecognizer& gesture) {
         if (LuaTouchDispatcher* d = Dispatcher()) d->dispatcherMoveEnd(Position(gesture));
         break;
       }
-      bMapMoving = true;
       const float z = camera->orthographic() ? 0 : kPerspectiveDepth;
-      endPosition = cam->position();
+      const engine::Vector3 end = cam->position();
       const float flick = engine::Vector2{gesture.distanceX(), gesture.distanceY()}.magnitude();
       const float f = flick / totalTime / rate;
-      inertia = {f * (endPosition.x - startMousePosition.x), f * (endPosition.y - startMousePosition.y), 0};
-      const engine::Vector3 target = GetSuitablePos({endPosition.x + inertia.x, endPosition.y + inertia.y, z}, 0);
+      const engine::Vector3 glide{f * (end.x - startMousePosition.x), f * (end.y - startMousePosition.y), 0};
+      const engine::Vector3 target = GetSuitablePos({end.x + glide.x, end.y + glide.y, z}, 0);
+      if (!std::isfinite(target.x) || !std::isfinite(target.y)) {
+        // A rate of 0 (or a flick in place) gives no glide length: the camera stays
+        // where the drag left it rather than being sent nowhere.
+        endPosition = end;
+        SetSuitablePos(0);
+        if (LuaTouchDispatcher* d = Dispatcher()) d->dispatcherMoveEnd(Position(gesture));
+        break;
+      }
+      bMapMoving = true;
+      endPosition = end;
+      inertia = glide;
       engine::Ref<engine::Transform> ref(cam);
       engine::Ref<CameraForMap> self(this);
       glideCompleted_ = false;
@@ -324,7 +342,7 @@ void CameraForMap::ScaleGesture_Updated(engine::GestureRecognizer& gesture) {
     if (!camera || !camera->transform()) return;
     const float k = 2 - m;
     if (camera->orthographic()) {
-      const float size = std::clamp(k * camera->orthographicSize(), minScaleExtremity, maxScaleExtremity);
+      const float size = ClampSize(k * camera->orthographicSize(), minScaleExtremity, maxScaleExtremity);
       AssignBoundary(SetBoundaryArray(size));
       SetSuitablePos(0);
       camera->setOrthographicSize(size);

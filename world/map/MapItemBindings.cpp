@@ -8,6 +8,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/lua/Class.h"
 #include "world/map/mapItem.h"
+#include "world/map/mapObj.h"
 
 namespace world {
 
@@ -30,6 +31,13 @@ void BindMapItems(lua::State& state) {
           "Polygon",
           [](const mapItem&) -> engine::Object* { throw std::runtime_error("mapItem.Polygon can only be written"); },
           [](mapItem& m, engine::PolygonCollider2D* shape) { m.polygon = shape; });
+
+  // What the map manager hands every map object, for one map at a time.
+  lua::Class<mapObj, engine::Component>(state, "mapObj")
+      .Method("SetDayOrNight", &mapObj::SetDayOrNight)
+      .Method("SetFlag", &mapObj::SetFlag)
+      .Method("SetFlagPole", &mapObj::SetFlagPole)
+      .Method("SetHomeBuilding", &mapObj::SetHomeBuilding);
 }
 
 }  // namespace world

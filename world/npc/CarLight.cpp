@@ -34,6 +34,7 @@ void CarLight::Start() {
 
 void CarLight::SetUp(const engine::SceneObject& lightTemplate) {
   engine::SceneObject* light = engine::Engine::Get().Instantiate(lightTemplate, sceneObject());
+  if (!light) return;  // the model left the scene while the headlight loaded
   light->transform()->setLocalPosition(engine::Vector3::zero());
   light->setName(std::string(kObjectName));
   if (auto* sprite = light->GetComponent<engine::SpriteRenderer>(); sprite && sprite->drawnMaterial())

@@ -102,8 +102,11 @@ void NpcController::MoveTowardsNext(float step) {
 }
 
 void NpcController::EndOfRoute(float deltaTime) {
-  for (auto& child : sceneObject()->children())
-    if (!child->destroyed() && child->activeSelf()) child->SetActive(false);
+  // Copied: a model's switch-off callbacks may take children away.
+  std::vector<engine::Ref<engine::SceneObject>> children;
+  for (auto& child : sceneObject()->children()) children.emplace_back(child.get());
+  for (auto& child : children)
+    if (child && !child->destroyed() && child->activeSelf()) child->SetActive(false);
   CountTime += deltaTime;
   if (CountTime >= kSecondsPerMinute) {
     ++CountMinute;

@@ -114,7 +114,9 @@ void NpcManager::SetModel(const std::string& url, engine::SceneObject* npc, cons
 
 void NpcManager::SetUpModel(engine::SceneObject& npc, const engine::SceneObject& modelTemplate,
                             const std::string& name) {
+  // None when the car is outside the scene (a template, or one a script detached).
   engine::SceneObject* model = engine::Engine::Get().Instantiate(modelTemplate, &npc);
+  if (!model) return;
   model->transform()->setLocalPosition(engine::Vector3::zero());
   model->setName(name);
   SetSpriteQueue(*model, kModelQueue);

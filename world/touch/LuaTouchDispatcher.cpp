@@ -25,14 +25,14 @@ void LuaTouchDispatcher::Deserialize(const nlohmann::json& fields, const engine:
 }
 
 const lua::Table& LuaTouchDispatcher::script() {
-  if (!self_ && !bindTried_ && Tessaro::ScriptHost::WithState()) Bind();
+  if (!self_ && triedName_ != ScriptName && Tessaro::ScriptHost::WithState()) Bind();
   return self_;
 }
 
 bool LuaTouchDispatcher::Bind() {
   Tessaro::ScriptHost* host = Tessaro::ScriptHost::WithState();
   if (!host) return false;
-  bindTried_ = true;
+  triedName_ = ScriptName;
   if (ScriptName.empty()) {
     engine::Log::Error("LuaTouchDispatcher: the ScriptName must be set.");
     return false;

@@ -113,7 +113,9 @@ class LuaTouchDispatcher : public engine::Component,
   }
 
   lua::Table self_;
-  bool bindTried_ = false;
+  // The script name a binding was last tried with: tried once per name, so a name
+  // the scripts set after a failed try (none was set in the scene) is bound.
+  std::optional<std::string> triedName_;
 };
 
 }  // namespace world

@@ -173,5 +173,53 @@ TEST_F(GuiLuaTest, ScriptsReachTheRightToLeftMembers) {
   EXPECT_FALSE(results[13].AsBool()) << "an unknown direction is a script error";
 }
 
+// The right-to-left members of labels and windows from a script: a window kept
+// unmirrored hands its labels its flag, ResetLayout keeps a label as set, and a
+// script window made without batching keeps its content unbatched while mirrored.
+TEST_F(GuiLuaTest, ScriptsMirrorWindowsAndLabelsBack) {
+  engine.application().info().screenWidth = 1000;
+  engine.application().info().screenHeight = 600;
+  testsupport::StackBalance balance(state);
+  state.DoString(R"(
+    function Mirror(description, resources)
+      UI.Package.AddPackage(description, resources)
+      local panel = UI.Package.CreateObject("Main", "Panel")
+      local root = UI.Root.inst
+      root:SetRTL(true)
+      local w = UI.ScriptWindow.New(false)
+      w.contentPane = panel
+      root:AddChild(w)
+      w:UpdateSupport(false)
+      local title = panel:GetChild("title")
+      local handed = title.isSupportArb
+      title.align = "left"
+      title:ResetLayout()
+      local once = title.align
+      title:ResetLayout()
+      local twice = title.align
+      title.isSupportArb = true
+      title:UpdateRTL()
+      local mirrored = title.displayObject.scale.x < 0
+      w:UpdateSupport(true)
+      return w.isRtl, handed, once, twice, mirrored, title.isSupportArb, w.isWinType, panel, w.displayObject.scale.x
+    end
+  )", "=mirror");
+  auto r = state.CallByName("Mirror", OpenDescription(), OpenResources());
+  Root::inst().SetRTL(false);
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->size(), 9u);
+  EXPECT_TRUE((*r)[0].AsBool());
+  EXPECT_FALSE((*r)[1].AsBool()) << "an unmirrored window's labels are not mirrored back";
+  EXPECT_EQ((*r)[2].AsString(), "left") << "scripts read the alignment they set";
+  EXPECT_EQ((*r)[3].AsString(), "left") << "twice is back to the start";
+  EXPECT_TRUE((*r)[4].AsBool());
+  EXPECT_TRUE((*r)[5].AsBool()) << "a mirrored window's labels are";
+  EXPECT_TRUE((*r)[6].AsBool());
+  auto* panel = dynamic_cast<UIComponent*>((*r)[7].AsObject());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->batching) << "no batching asked for, and the root is mirrored";
+  EXPECT_GT((*r)[8].AsNumber(), 0);
+}
+
 }  // namespace
 }  // namespace gui
