@@ -42,7 +42,10 @@ const fs::path kContent = fs::path(TESSARO_TEST_DATA_DIR) / "../../demo/content"
 // office panel, kept for the test to show the extensions on.
 constexpr const char* kMain = R"(
 print_log("Main.lua: loaded")
+-- The map's touch events go nowhere: the card takes the touches of this test.
+package.loaded["Test.MapEvents"] = { New = function() return {} end }
 function Main()
+  Tessaro.Util.GetTouchDispacher().ScriptName = "Test.MapEvents"
   Tessaro.LuaHelper.LoadSpriteModel("Model/View/view@Harbour", { x = 0, y = 0 }, function(view)
     if view then print_log("Main: the harbour view is in the scene") else print_error("Main: no harbour view") end
   end)
