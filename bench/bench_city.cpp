@@ -1,31 +1,50 @@
-// One frame of the demo's city under a pan: the city template of the demo content
-// (buildings, the fountain item, the district, the section, the looping background,
-// the night overlay) laid out in a grid of copies until 200 map items stand on the
-// map, plain nodes added up to 5,000, the city camera on the main camera and a finger
-// dragging back and forth, so every frame is a drag step. Beside it in the same run:
-// the same map with a main camera that carries no city camera, and 5,000 plain
-// nodes with a bare camera under the same touches. Compare the figures within one
-// run (the machine is shared).
+// A frame of the city map under a pan: a 5,000-node city map (a map object, 200
+// disaster sections, 200 map items each with its "UIPanel" button, ten department
+// areas, a looping background and decorations) loaded through the map manager's
+// city path, the city camera on the main camera, the UI stage, and a finger
+// dragging back and forth through the engine's input every frame. The night frame
+// is the same city switched to night with 200 NPC cars driving 10-point routes,
+// their direction models coming from an in-memory template source.
+//
+// The baselines in the same run are the same trees, cameras, panels and touches
+// with none of the city's components (no map manager, map object, sections, map
+// items, areas, loop, city camera or NPC cars); at night each car is moved along
+// its route by a bare component. Compare each frame with its baseline: the machine
+// is shared. Counters: nodes in the scene, sections in view, cars.
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <stdexcept>
+#include <cmath>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "core/PrefabSource.h"
+#include "platform/engine/assets/AssetBundle.h"
+#include "platform/engine/assets/AssetBundleWriter.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneObject.h"
-#include "platform/engine/core/SceneTree.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/physics/Collider2D.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Renderer.h"
 #include "platform/engine/render/Screen.h"
-#include "world/Registration.h"
+#include "platform/gui/Stage.h"
+#include "platform/gui/UIObjectFactory.h"
+#include "platform/gui/UIPackage.h"
+#include "platform/gui/UIPanel.h"
 #include "world/camera/CameraForMap.h"
-#include "world/map/MapMgrConfig.h"
+#include "world/map/DepartmentArea.h"
+#include "world/map/LoopMap.h"
+#include "world/map/MapMgr.h"
+#include "world/map/mapItem.h"
+#include "world/map/mapObj.h"
+#include "world/npc/FadeInAndFadeOut.h"
+#include "world/npc/NpcController.h"
+#include "world/npc/NpcManager.h"
+#include "world/sections/SecMgr.h"
 #include "world/touch/LuaTouchDispatcher.h"
 
 namespace {
@@ -33,117 +52,310 @@ namespace {
 using namespace engine;
 
 constexpr int kNodes = 5000;
+constexpr int kSections = 200;
 constexpr int kItems = 200;
-constexpr float kCityWidth = 32, kCityHeight = 20;  // one copy, as the demo's map
+constexpr int kDepartments = 10;
+constexpr int kCars = 200;
+constexpr int kRoutePoints = 10;
+constexpr float kMapWidth = 45.06f, kMapHeight = 39.02f;
+constexpr float kFrame = 1 / 30.0f;
+constexpr const char* kCityUri = "Map/city_1";
 
-nlohmann::json CityTemplate() {
-  std::ifstream in(std::string(TESSARO_DEMO_CONTENT) + "/update/model/map/map/map@City.prefab.json");
-  if (!in) throw std::runtime_error("the demo's city template is missing");
-  return nlohmann::json::parse(in);
+// The map items' button: package "City" with a button component "Btn".
+constexpr const char* kPackage = R"({
+  "id": "cb01", "name": "City",
+  "items": [ { "id": "c1", "name": "Btn", "type": "component", "width": 100, "height": 40,
+               "extension": "Button", "file": "Btn" } ] })";
+constexpr const char* kButton = R"(<component size="100,40">
+  <displayList>
+    <text id="t0" name="title" xy="10,10" size="80,20" fontSize="20" text="shop"/>
+  </displayList>
+  <Button title="shop"/>
+</component>)";
+
+void AddCityPackage() {
+  AssetBundleWriter description("ui/city");
+  description.AddText(std::string(gui::UIPackage::kDescriptionAsset), kPackage);
+  AssetBundleWriter resources("ui/city_res");
+  resources.AddText("Btn", kButton);
+  gui::UIPackage::AddPackage(AssetBundle::LoadFromMemory(description.ToBytes()),
+                             AssetBundle::LoadFromMemory(resources.ToBytes()));
 }
 
-int CountNodes(const SceneObject& o) {
-  int n = 1;
-  for (const auto& child : o.children()) n += CountNodes(*child);
-  return n;
+// A point of the map's rectangle (centred on 0) for the i-th of n objects.
+Vector3 Spread(int i, int n, float salt) {
+  const int columns = 1 + static_cast<int>(std::sqrt(static_cast<float>(n)));
+  const float dx = kMapWidth / static_cast<float>(columns), dy = kMapHeight / static_cast<float>(columns);
+  return {-kMapWidth / 2 + (static_cast<float>(i % columns) + 0.5f) * dx + salt,
+          -kMapHeight / 2 + (static_cast<float>(i / columns) + 0.5f) * dy - salt, 0};
 }
+
+std::vector<Vector2> Square(float half) { return {{-half, -half}, {half, -half}, {half, half}, {-half, half}}; }
+
+// Builds the city map template; `city` false leaves every city component out.
+class CityBuilder {
+ public:
+  CityBuilder(Engine& engine, bool city)
+      : city_(city), material_(engine.Adopt(std::make_unique<Material>("Sprites/Default"))) {}
+
+  std::unique_ptr<SceneObject> Build() {
+    auto root = SceneObject::CreateDetached("city_1");
+    nodes_ = 1;
+    if (city_) root->AddComponent<world::mapObj>();
+    SceneObject* night = Child(*root, "night");
+    for (int i = 0; i < 20; ++i) Sprite(*Child(*night, "glow" + std::to_string(i)), Spread(i, 20, 0.3f));
+
+    SceneObject* bg = Child(*root, "bg");
+    std::vector<SceneObject*> tiles;
+    for (int i = 0; i < 4; ++i) tiles.push_back(Sprite(*Child(*bg, "t" + std::to_string(i)), {}));
+
+    SceneObject* sections = Child(*root, "sections");
+    for (int i = 0; i < kSections; ++i) {
+      SceneObject* s = Child(*sections, "sec" + std::to_string(i));
+      s->transform()->setPosition(Spread(i, kSections, 0.1f));
+      s->setTag(std::string(world::CameraForMap::kSectionTag));
+      auto* box = s->AddComponent<BoxCollider2D>();
+      box->setIsTrigger(true);
+      box->setSize({2, 2});
+      s->AddComponent<PolygonCollider2D>()->setPoints(Square(1));
+      Sprite(*Child(*s, "ground"), {});
+      Sprite(*Child(*s, "roof"), {});
+      if (city_) s->AddComponent<world::SecMgr>();
+    }
+
+    SceneObject* items = Child(*root, "items");
+    for (int i = 0; i < kItems; ++i) {
+      SceneObject* item = Child(*items, "shop_" + std::to_string(i));
+      item->transform()->setPosition(Spread(i, kItems, 0.6f));
+      item->AddComponent<PolygonCollider2D>()->setPoints(Square(0.5f));
+      Sprite(*item, {});
+      auto* panel = Child(*item, std::string(world::mapItem::kPanelChild))->AddComponent<gui::UIPanel>();
+      panel->packageName = "City";
+      panel->componentName = "Btn";
+      if (city_) item->AddComponent<world::mapItem>();
+    }
+
+    SceneObject* departments = Child(*root, "departments");
+    for (int i = 0; i < kDepartments; ++i) {
+      SceneObject* number = Child(*departments, std::to_string(i + 1));
+      SceneObject* area = Child(*number, "area");
+      area->transform()->setPosition(Spread(i, kDepartments, 0));
+      area->AddComponent<PolygonCollider2D>()->setPoints(Square(3));
+      if (city_) area->AddComponent<world::DepartmentArea>();
+    }
+
+    SceneObject* npc = Child(*root, "npc");
+    if (city_) npc->AddComponent<world::NpcManager>();
+
+    SceneObject* decor = Child(*root, "decor");
+    const int rest = kNodes - nodes_;
+    for (int i = 0; i < rest; ++i) Sprite(*Child(*decor, "d" + std::to_string(i)), Spread(i, rest, 0.2f));
+
+    if (city_) {
+      auto* loop = bg->AddComponent<world::LoopMap>();
+      loop->mapWidth = kMapWidth;
+      loop->mapHeight = kMapHeight;
+      for (SceneObject* tile : tiles) loop->baseMaps.emplace_back(tile);
+      root->GetComponent<world::mapObj>()->nightObj = night;
+    }
+    return root;
+  }
+
+  int nodes() const { return nodes_; }
+
+ private:
+  SceneObject* Child(SceneObject& parent, std::string name) {
+    auto child = SceneObject::CreateDetached(std::move(name));
+    SceneObject* raw = child.get();
+    parent.AddChild(std::move(child));
+    ++nodes_;
+    return raw;
+  }
+  SceneObject* Sprite(SceneObject& object, Vector3 at) {
+    object.AddComponent<SpriteRenderer>()->setSharedMaterial(material_);
+    if (at != Vector3{}) object.transform()->setPosition(at);
+    return &object;
+  }
+
+  bool city_;
+  Material* material_;
+  int nodes_ = 0;
+};
+
+// The routes: a zigzag of diagonal legs, each car's shifted across the map.
+std::vector<Vector3> Route(int car) {
+  std::vector<Vector3> points;
+  const Vector3 start = Spread(car, kCars, 0) - Vector3{2, 0, 0};
+  for (int i = 0; i < kRoutePoints; ++i)
+    points.push_back(start + Vector3{static_cast<float>(i) * 0.4f, static_cast<float>(i % 2) * 0.4f, 0});
+  return points;
+}
+
+std::string RouteJson(const std::vector<Vector3>& points) {
+  std::string json = "[";
+  for (const Vector3& p : points) {
+    if (json.size() > 1) json += ",";
+    json += "{\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + ",\"z\":0}";
+  }
+  return json + "]";
+}
+
+// A direction model: sprite, fade (cars only), a tagged light, a night and an
+// effect node.
+std::unique_ptr<SceneObject> CarModel(Engine& engine, bool withFade) {
+  Material* material = engine.Adopt(std::make_unique<Material>("Sprites/Default"));
+  auto model = SceneObject::CreateDetached("model");
+  model->AddComponent<SpriteRenderer>()->setSharedMaterial(material);
+  if (withFade) model->AddComponent<world::FadeInAndFadeOut>();
+  auto lamp = SceneObject::CreateDetached("lamp");
+  lamp->setTag(std::string(world::NpcManager::kLightTag));
+  lamp->AddComponent<SpriteRenderer>()->setSharedMaterial(material);
+  model->AddChild(std::move(lamp));
+  model->AddChild(SceneObject::CreateDetached("night_glow"));
+  model->AddChild(SceneObject::CreateDetached("uieffect_smoke"));
+  return model;
+}
+
+// Moves its object along its route and back to the start, nothing else.
+struct Mover final : CloneableComponent<Mover> {
+  std::vector<Vector3> route;
+  size_t next = 1;
+  void Update() override {
+    Transform* t = transform();
+    const Vector3 delta = route[next] - t->position();
+    const float step = Engine::Get().time().deltaTime, distance = delta.magnitude();
+    if (distance <= step) {
+      t->setPosition(route[next]);
+      if (++next == route.size()) {
+        next = 1;
+        t->setPosition(route[0]);
+      }
+    } else {
+      t->setPosition(t->position() + delta * (step / distance));
+    }
+  }
+};
 
 struct City {
   Engine engine;
+  std::map<std::string, std::unique_ptr<SceneObject>> templates;
+  std::unique_ptr<SceneObject> carModel, carTemplate;
+  SceneObject* mapRoot = nullptr;  // the map manager's object
+  SceneObject* cameraObject = nullptr;
   world::CameraForMap* cam = nullptr;
-  int items = 0;
-  int nodes = 0;
+  bool city;
+  int cars = 0;
 
-  enum class Kind { City, CityWithoutCameraController, PlainNodes };
-
-  explicit City(Kind kind) {
+  City(bool withCity, bool night) : city(withCity) {
     Log::SetStderrEnabled(false);
-    Tessaro::RegisterWorldComponents();
     Screen::SetResolution(1920, 1080);
-    engine.CreateSceneObject("mapMgr")->AddComponent<world::LuaTouchDispatcher>();
-    SceneObject* map = engine.CreateSceneObject("map");
-    int columns = 1;
-    if (kind != Kind::PlainNodes) {
-      auto made = BuildSceneTree(CityTemplate(), NoAssets{});
-      const int perCopy = std::max(1, CountItems(*made));
-      const int copies = (kItems + perCopy - 1) / perCopy;
-      columns = 5;
-      for (int i = 0; i < copies; ++i) {
-        SceneObject* copy = engine.Instantiate(*made);
-        copy->transform()->SetParent(map->transform(), false);
-        copy->transform()->setLocalPosition({(static_cast<float>(i % columns) - 2) * kCityWidth,
-                                             (static_cast<float>(i / columns) - 1.5f) * kCityHeight, 0});
-        items += perCopy;
-      }
-    }
-    nodes = CountNodes(*map);
-    for (int i = 0; nodes < kNodes; ++i, ++nodes) {
-      SceneObject* node = engine.CreateSceneObject("n" + std::to_string(i), map);
-      const float x = static_cast<float>(i % 71) * 0.63f - 22, y = static_cast<float>(i / 71) * 0.55f - 19;
-      node->transform()->setPosition({x, y, 0});
-    }
-    SceneObject* cameraObject = engine.CreateSceneObject("Main Camera");
+    gui::UIPackage::RemoveAllPackages();
+    gui::UIObjectFactory::Clear();
+    AddCityPackage();
+    gui::Stage::inst();
+    templates[kCityUri] = CityBuilder(engine, city).Build();
+    carModel = CarModel(engine, city);
+    Tessaro::PrefabSource::Install([this](std::string_view uri, Tessaro::PrefabSource::Callback done) {
+      auto found = templates.find(std::string(uri));
+      if (found != templates.end()) done(found->second.get());
+      else if (uri.starts_with(world::NpcManager::kModelPrefix)) done(carModel.get());
+      else done(nullptr);
+    });
+
+    cameraObject = engine.CreateSceneObject("Main Camera");
     cameraObject->setTag("MainCamera");
+    cameraObject->transform()->setPosition({0, 0, -10});
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->setOrthographic(true);
-    camera->setOrthographicSize(6);
+    camera->setOrthographicSize(10);
     cameraObject->AddComponent<BoxCollider2D>()->setIsTrigger(true);
-    if (kind == Kind::City) {
-      cam = cameraObject->AddComponent<world::CameraForMap>();
-      world::MapMgrConfig config;
-      config.mapWidth = kCityWidth * static_cast<float>(columns);
-      config.mapHeight = kCityHeight * 4;
-      config.minScale = 5;
-      config.maxScale = 8;
-      config.defaultScale = 6;
-      cam->SetNowMapConfig(config);
-      cam->HandleBoundaryAndPosImmediately(0);
-    }
-    engine.Tick(0.02f);
-    engine.input().TouchDown(0, {960, 540});
-    engine.Tick(0.02f);
-  }
 
-  // Buildings and clickable items of one copy.
-  static int CountItems(const SceneObject& root) {
-    int n = 0;
-    for (auto* c : root.GetComponentsInChildren<Component>(true))
-      if (c->className() == "BuildingItem" || c->className() == "mapItem") ++n;
-    return n;
+    mapRoot = engine.CreateSceneObject("mapMgr");
+    mapRoot->AddComponent<world::LuaTouchDispatcher>();
+    if (city) {
+      cam = cameraObject->AddComponent<world::CameraForMap>();
+      auto* mgr = mapRoot->AddComponent<world::MapMgr>();
+      mgr->mapCamera = cameraObject;
+      world::MapMgr::inst()->SetNowMap(1, kMapHeight, kMapWidth, kCityUri, 5.5f, 15, 5, 16, 10);
+    } else {
+      engine.Instantiate(*templates[kCityUri], mapRoot);
+    }
+    // The opening zoom and its bounds correction are over before the finger lands.
+    for (int i = 0; i < 60; ++i) engine.Tick(kFrame);
+    if (night) StartNight();
+    engine.input().TouchDown(0, {960, 540});
+    engine.Tick(kFrame);
+  }
+  ~City() { Tessaro::PrefabSource::Install(nullptr); }
+
+  void StartNight() {
+    SceneObject* npc = mapRoot->children().front()->FindChild("npc");
+    if (city) {
+      carTemplate = SceneObject::CreateDetached("car");
+      carTemplate->AddComponent<world::NpcController>();
+      auto* manager = npc->GetComponent<world::NpcManager>();
+      manager->NpcObj = carTemplate.get();
+      for (int i = 0; i < kCars; ++i) manager->CreateNpc(std::to_string(i), RouteJson(Route(i)), kRoutePoints, 1, 0);
+      world::MapMgr::inst()->SetMapToNight(1);
+    } else {
+      for (int i = 0; i < kCars; ++i) {
+        SceneObject* car = engine.CreateSceneObject(std::to_string(i), npc);
+        for (int m = 0; m < 4; ++m) engine.Instantiate(*carModel, car)->SetActive(m == 0);
+        auto* mover = car->AddComponent<Mover>();
+        mover->route = Route(i);
+        car->transform()->setPosition(mover->route[0]);
+      }
+      mapRoot->children().front()->FindChild("night")->SetActive(true);
+    }
+    cars = static_cast<int>(npc->children().size());
   }
 
   // One frame with the finger 12 px further one way or the other.
   void Frame(int i) {
     const float x = 960 + static_cast<float>((i / 20) % 2 == 0 ? i % 20 : 20 - i % 20) * 12;
     engine.input().TouchMove(0, {x, 540});
-    engine.Tick(1 / 30.0f);
+    engine.Tick(kFrame);
+  }
+
+  int Nodes() const {
+    int n = 0;
+    for (const auto& root : engine.roots()) n += 1 + static_cast<int>(root->Descendants().size());
+    return n;
   }
 };
 
-void PanFrame(benchmark::State& state, City::Kind kind) {
-  City city(kind);
-  Transform* camera = city.engine.Find("Main Camera")->transform();
-  float left = camera->position().x, right = left;
+void PanFrame(benchmark::State& state, bool withCity, bool night) {
+  City city(withCity, night);
   int i = 0;
+  double travel = 0;
+  Vector3 last = city.cameraObject->transform()->position();
   for (auto _ : state) {
     city.Frame(++i);
-    left = std::min(left, camera->position().x);
-    right = std::max(right, camera->position().x);
+    const Vector3 at = city.cameraObject->transform()->position();
+    travel += (at - last).magnitude();
+    last = at;
   }
-  state.counters["panned"] = right - left;  // world units the camera swept
-  state.counters["nodes"] = city.nodes;
-  state.counters["items"] = city.items;
+  state.counters["nodes"] = city.Nodes();
+  // World units the camera moved per frame: the pan is live.
+  state.counters["travel"] = i > 0 ? travel / i : 0;
+  if (city.cam) state.counters["inView"] = static_cast<double>(city.cam->stayingSection.size());
+  if (night) {
+    state.counters["cars"] = city.cars;
+    int lit = 0;
+    for (SceneObject* o : city.mapRoot->Descendants(true)) lit += o->CompareTag(world::NpcManager::kLightTag);
+    state.counters["lightsOn"] = lit;
+  }
 }
 
-void BM_CityPanFrame(benchmark::State& state) { PanFrame(state, City::Kind::City); }
-void BM_CityPanFrameNoCameraController(benchmark::State& state) {
-  PanFrame(state, City::Kind::CityWithoutCameraController);
-}
-void BM_PlainNodesPanFrame(benchmark::State& state) { PanFrame(state, City::Kind::PlainNodes); }
+void BM_CityFrame(benchmark::State& state) { PanFrame(state, true, false); }
+void BM_CityFrameBaseline(benchmark::State& state) { PanFrame(state, false, false); }
+void BM_CityNightFrame(benchmark::State& state) { PanFrame(state, true, true); }
+void BM_CityNightFrameBaseline(benchmark::State& state) { PanFrame(state, false, true); }
 
-BENCHMARK(BM_CityPanFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CityPanFrameNoCameraController)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainNodesPanFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CityFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CityFrameBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CityNightFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CityNightFrameBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,6 +4,13 @@ target_compile_options(tessaro_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-
 if(TESSARO_WERROR)
   target_compile_options(tessaro_warnings INTERFACE -Werror)
 endif()
+# gcc 12's optimiser reports overlapping or oversized copies inside the standard
+# library's own string and vector code that cannot happen; optimised builds drop
+# those two warnings, debug builds keep them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tessaro_warnings INTERFACE
+                         $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Wno-restrict -Wno-stringop-overread>)
+endif()
 
 if(TESSARO_SANITIZE)
   add_compile_options(-fsanitize=${TESSARO_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)

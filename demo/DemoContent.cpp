@@ -75,6 +75,11 @@ void WriteArchive(const fs::path& zipFile, const fs::path& packed, const std::ve
 
 void StagePackaged(const fs::path& sources, const fs::path& streamingAssets) { PackInto(sources, streamingAssets); }
 
+void StageResources(const fs::path& sources, const fs::path& resources) {
+  Replace(resources);
+  fs::copy(sources, resources, fs::copy_options::recursive);
+}
+
 std::vector<Archive> StageUpdate(const fs::path& sources, const fs::path& served, const fs::path& scratch) {
   const fs::path packed = scratch / "packed";
   PackInto(sources, packed);

@@ -32,6 +32,10 @@ struct Archive {
 // std::runtime_error with the packer's reasons when the sources are wrong.
 void StagePackaged(const std::filesystem::path& sources, const std::filesystem::path& streamingAssets);
 
+// Copies the install's loose resources (`sources`, e.g. the scratch card's brush)
+// into the content root's `resources` folder, replacing what was there.
+void StageResources(const std::filesystem::path& sources, const std::filesystem::path& resources);
+
 // Packs `sources` and writes the archives and files.txt into `served`, replacing
 // what was there; `scratch` is a work folder. Returns the archives in list order.
 std::vector<Archive> StageUpdate(const std::filesystem::path& sources, const std::filesystem::path& served,

@@ -237,6 +237,7 @@ int main(int argc, char** argv) {
   try {
     const fs::path root = fs::path(work) / "root", served = fs::path(work) / "served";
     demo::StagePackaged(fs::path(sources) / "packaged", root / "StreamingAssets");
+    demo::StageResources(fs::path(sources) / "resources", root / "Resources");
     auto archives = demo::StageUpdate(fs::path(sources) / "update", served, fs::path(work) / "scratch");
     demo::StageWebFiles(fs::path(sources) / "web", served);
     for (const auto& a : archives)

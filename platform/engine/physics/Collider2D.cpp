@@ -64,8 +64,16 @@ Bounds2D Collider2D::bounds() const {
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
+  // Asked for every collider at every physics step: the class name (a body's is
+  // always its own, the class being final) spares the cast for the other components.
   for (const SceneObject* o = sceneObject(); o; o = o->parent())
-    if (auto* body = o->GetComponent<Rigidbody2D>(); body && !body->destroyed()) return body;
+    for (auto& c : o->components())
+      if (c->className() == "Rigidbody2D") {
+        auto* body = dynamic_cast<Rigidbody2D*>(c.get());
+        if (!body) continue;
+        if (!body->destroyed()) return body;
+        break;  // the first body of an object is the one that counts, as GetComponent finds it
+      }
   return nullptr;
 }
 

@@ -27,10 +27,16 @@ std::vector<T*> HooksOf(const SceneObject& object) {
   return found;
 }
 
+constexpr std::string_view kCameraClass = "Camera";
+
 void CollectCameras(SceneObject& object, std::vector<Camera*>& out) {
   if (!object.activeSelf() || object.destroyed()) return;
+  // Every component of the scene is met here, several times a frame: the class name
+  // (a camera's is always its own, the class being final) spares the cast for the
+  // components that cannot be cameras.
   for (auto& c : object.components())
-    if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && camera->enabled()) out.push_back(camera);
+    if (c->className() == kCameraClass)
+      if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && camera->enabled()) out.push_back(camera);
   for (size_t i = 0; i < object.children().size(); ++i) CollectCameras(*object.children()[i], out);
 }
 

@@ -26,8 +26,17 @@ struct GuiLabel {
 
 class GuiBehaviour {
  public:
-  virtual ~GuiBehaviour() = default;
+  GuiBehaviour() { ++live_; }
+  GuiBehaviour(const GuiBehaviour&) { ++live_; }
+  GuiBehaviour& operator=(const GuiBehaviour&) = default;
+  virtual ~GuiBehaviour() { --live_; }
   virtual void OnGUI() = 0;
+
+  // How many exist (main thread): with none the pass has nothing to look for.
+  static int live() { return live_; }
+
+ private:
+  static inline int live_ = 0;
 };
 
 struct Gui {

@@ -50,6 +50,8 @@ void RenderLoop::RenderFrame() {
 
 void RenderLoop::RunGuiPass() {
   labels_.clear();
+  // The walk casts every component of the scene: skipped while nothing could answer.
+  if (GuiBehaviour::live() == 0) return;
   std::vector<Ref<Component>> targets;
   for (auto& root : Engine::Get().roots()) CollectGui(*root, targets);
   for (auto& target : targets) {

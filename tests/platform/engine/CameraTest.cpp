@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/SceneObject.h"
 #include "platform/engine/render/Gui.h"
 #include "platform/engine/render/RenderLoop.h"
 #include "platform/engine/render/Graphics.h"
@@ -66,6 +68,23 @@ TEST(CameraTest, MainCameraAndDepthOrder) {
   EXPECT_EQ(Camera::main(), nullptr);
 }
 
+TEST(CameraTest, CamerasBelowOtherObjectsAreFoundInSceneOrder) {
+  Engine engine;
+  auto* rig = engine.CreateSceneObject("rig");
+  rig->AddComponent<Labeller>();
+  auto* arm = engine.CreateSceneObject("arm", rig);
+  auto* low = engine.CreateSceneObject("low", arm)->AddComponent<Camera>();
+  auto* high = engine.CreateSceneObject("high", rig)->AddComponent<Camera>();
+  auto* off = engine.CreateSceneObject("off");
+  off->SetActive(false);
+  engine.CreateSceneObject("hidden", off)->AddComponent<Camera>();
+  auto detached = SceneObject::CreateDetached("template");
+  detached->AddComponent<Camera>();
+  EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{low, high})) << "depth-first, active scene objects only";
+  Destroy(arm);
+  EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{high})) << "a destroyed subtree is gone at once";
+}
+
 TEST(CameraTest, HooksRunInOrderAndImageStepsChain) {
   Engine engine;
   auto* object = engine.CreateSceneObject("cam");
@@ -110,6 +129,14 @@ TEST(CameraTest, FrameRendersCamerasAndRecordsTheGuiPass) {
   labeller->sceneObject()->SetActive(false);
   engine.Tick(0.02f);
   EXPECT_TRUE(RenderLoop::Get().labels().empty()) << "each pass starts afresh";
+
+  labeller->sceneObject()->SetActive(true);
+  engine.Tick(0.02f);
+  ASSERT_EQ(RenderLoop::Get().labels().size(), 1u);
+  Destroy(labeller->sceneObject());
+  engine.Tick(0.02f);
+  engine.Tick(0.02f);
+  EXPECT_TRUE(RenderLoop::Get().labels().empty()) << "with no GUI behaviour left the last labels go too";
 }
 
 TEST(RenderTextureTest, SizesAndBlit) {

@@ -290,3 +290,23 @@ TEST_F(PhysicsFixture, RayPicksTheNearestEnabledBox) {
   EXPECT_FALSE(engine.physics().Raycast(ray, 10)) << "beyond the distance";
   EXPECT_FALSE(engine.physics().Raycast({{5, 5, -10}, {0, 0, 1}}));
 }
+
+TEST(Collider2DTest, TheBodyIsTheNearestLiveOneOnTheObjectOrAbove) {
+  std::vector<std::string> log;
+  Engine engine;
+  SceneObject* car = engine.CreateSceneObject("car");
+  SceneObject* frame = engine.CreateSceneObject("frame", car);
+  SceneObject* wheel = engine.CreateSceneObject("wheel", frame);
+  auto* box = wheel->AddComponent<BoxCollider2D>();
+  wheel->AddComponent<Recorder>(&log);  // a component of another class beside it
+  EXPECT_EQ(box->attachedRigidbody(), nullptr);
+
+  auto* carBody = car->AddComponent<Rigidbody2D>();
+  EXPECT_EQ(box->attachedRigidbody(), carBody) << "found two levels up, past objects without one";
+  auto* wheelBody = wheel->AddComponent<Rigidbody2D>();
+  EXPECT_EQ(box->attachedRigidbody(), wheelBody) << "the object's own comes first";
+  Destroy(wheelBody);
+  EXPECT_EQ(box->attachedRigidbody(), carBody) << "a destroyed body is passed over";
+  engine.Tick(0.02f);
+  EXPECT_EQ(box->attachedRigidbody(), carBody);
+}
