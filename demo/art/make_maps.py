@@ -155,7 +155,9 @@ def city():
     flag = obj("flag", (0.9, 3.2), scale=(3, 3), components=[{"type": "flagObj"}, sprite("flag", 12)])
     night = obj("night", (0, 0), scale=(CITY_W * 3 / (16 * PX), CITY_H * 3 / (16 * PX)), active=False,
                 components=[sprite("white", 40, [0.04, 0.06, 0.22, 0.5])])
-    cars = obj("cars", components=[{"type": "NpcManager"}])
+    # The NPC cars: the scripts send their routes; the car and its models come from
+    # the bundle model/npc/npc (demo/art/make_npc_cars.py).
+    cars = obj("cars", components=[{"type": "NpcManager", "NpcObj": "model/npc/npc@npc@Car"}])
     return obj("City", components=[{"type": "mapObj", "nightObj": "night", "homeBuilding": "home", "flag": "flag"}],
                children=[background, ground, plaza, roads, district, section, buildings, fountain, trees, home,
                          flag, cars, night])

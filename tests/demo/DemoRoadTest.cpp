@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "app/ContentRoot.h"
@@ -30,6 +31,8 @@
 #include "tools/contentserver/ContentServer.h"
 #include "tools/gamepeer/Conversation.h"
 #include "tools/gamepeer/GamePeer.h"
+#include "world/npc/NpcController.h"
+#include "world/npc/NpcManager.h"
 
 namespace {
 
@@ -139,6 +142,30 @@ class DemoRoadTest : public testing::Test {
       if (entry.level == engine::LogLevel::Error) out.push_back(entry.text);
     return out;
   }
+  // The city's cars as the scene holds them: how many, how many show a direction
+  // model, and how many of those have their lamps and their headlight on.
+  struct Traffic {
+    int cars = 0, shown = 0, lit = 0;
+  };
+  Traffic CityTraffic() const {
+    Traffic traffic;
+    world::NpcManager* manager = nullptr;
+    for (const auto& root : engine->roots())
+      if (!manager) manager = root->GetComponentInChildren<world::NpcManager>();
+    if (!manager) return traffic;
+    for (const auto& car : manager->sceneObject()->children()) {
+      if (!car->GetComponent<world::NpcController>()) continue;
+      ++traffic.cars;
+      for (const auto& model : car->children()) {
+        if (!model->activeSelf()) continue;
+        ++traffic.shown;
+        const engine::SceneObject* lamps = model->FindChild("lamps");
+        const engine::SceneObject* headlight = model->FindChild("CarLight");
+        if (lamps && lamps->activeSelf() && headlight && headlight->activeSelf()) ++traffic.lit;
+      }
+    }
+    return traffic;
+  }
   Tessaro::LuaManager* Lua() {
     return AppFacade::Instance().GetManager<Tessaro::LuaManager>(Tessaro::ManagerName::Lua);
   }
@@ -166,8 +193,15 @@ class DemoRoadTest : public testing::Test {
 
 TEST_F(DemoRoadTest, UpdatesStartsTheGameTalksToTheServerToursTheMapsAndTearsDown) {
   StartHost(true);
-  ASSERT_TRUE(RunUntil([&] { return Logged("Main: logged out"); })) << "the demo did not reach its end";
-  ASSERT_TRUE(RunUntil([&] { return engine->application().quitRequested(); }, 60s)) << "the scripts did not quit";
+  // The city's traffic at the moments of its two pictures.
+  std::optional<Traffic> byDay, atNight;
+  auto watch = [&] {
+    if (!byDay && Logged("Main: picture city")) byDay = CityTraffic();
+    if (!atNight && Logged("Main: picture city-night")) atNight = CityTraffic();
+  };
+  ASSERT_TRUE(RunUntil([&] { return watch(), Logged("Main: logged out"); })) << "the demo did not reach its end";
+  ASSERT_TRUE(RunUntil([&] { return watch(), engine->application().quitRequested(); }, 60s))
+      << "the scripts did not quit";
   EXPECT_EQ(engine->application().exitCode(), 0);
   EXPECT_EQ(Errors(), std::vector<std::string>{}) << "a clean road logs no error";
 
@@ -210,6 +244,18 @@ TEST_F(DemoRoadTest, UpdatesStartsTheGameTalksToTheServerToursTheMapsAndTearsDow
                        "Main: StopNpc isle", "Main: picture sea", "Main: OnSetMapFinished map -1, type 2",
                        "Main: the race is on", "Main: picture race", "Main: the race is over",
                        "Main: the tour is over"}));
+  // The city's cars: made on their routes as the city came up, driving in both
+  // pictures, their lamps and headlights off by day and on at night.
+  EXPECT_TRUE(InOrder({"Main: OnSetMapFinished map 0, type 0", "Main: car 1, a taxi, drives north",
+                       "Main: car 2, a van, drives east", "Main: car 3, a sedan, drives west",
+                       "Main: car 4, a taxi, drives west", "Main: picture city"}));
+  ASSERT_TRUE(byDay && atNight);
+  EXPECT_EQ(byDay->cars, 4);
+  EXPECT_EQ(byDay->shown, 4) << "every car shows one direction model";
+  EXPECT_EQ(byDay->lit, 0);
+  EXPECT_EQ(atNight->cars, 4);
+  EXPECT_EQ(atNight->shown, 4);
+  EXPECT_EQ(atNight->lit, 4) << "at night every car shown has its lights on";
   // The race: the player's car picks the item up and the touch file steers it.
   EXPECT_TRUE(Logged("Main: race event daoju: map@Car(Clone), map@Item(Clone)"));
   EXPECT_TRUE(Logged("Main: race event yidong: map@Car(Clone) steers -"));
