@@ -51,6 +51,7 @@ class DemoRoadTest : public testing::Test {
  protected:
   DemoRoadTest() {
     demo::StagePackaged(fs::path(TESSARO_DEMO_CONTENT) / "packaged", dir.path() / "root/StreamingAssets");
+    demo::StageResources(fs::path(TESSARO_DEMO_CONTENT) / "resources", dir.path() / "root/Resources");
     archives = demo::StageUpdate(fs::path(TESSARO_DEMO_CONTENT) / "update", served(), dir.path() / "scratch");
     demo::StageWebFiles(fs::path(TESSARO_DEMO_CONTENT) / "web", served());
     demo::WriteServerList(served(), "test", "127.0.0.1", peer.port4());
