@@ -167,7 +167,21 @@ void DrawText(Canvas& canvas, const TextField& field, const Affine& toImage, flo
   const float room = std::fabs(across.x - origin.x) - field.layout().width;
   if (room > 0 && field.shownAlign() == AlignType::Right) at.x += room;
   else if (room > 0 && field.shownAlign() == AlignType::Center) at.x += room / 2;
-  font.Draw(canvas.image, field.layout(), elements, at.x, at.y);
+  if (!canvas.coverage) {
+    font.Draw(canvas.image, field.layout(), elements, at.x, at.y);
+  } else {
+    // Under a mask: the glyphs drawn apart, and kept where the mask shows them.
+    engine::ImageRGBA8 drawn = canvas.image;
+    font.Draw(drawn, field.layout(), elements, at.x, at.y);
+    for (int y = 0; y < drawn.height; ++y)
+      for (int x = 0; x < drawn.width; ++x) {
+        const float cover = canvas.Cover(x, y);
+        if (cover <= 0) continue;
+        uint8_t* dst = canvas.image.At(x, drawn.height - 1 - y);
+        const uint8_t* src = drawn.At(x, drawn.height - 1 - y);
+        for (int k = 0; k < 4; ++k) dst[k] = static_cast<uint8_t>(std::lround(src[k] * cover + dst[k] * (1 - cover)));
+      }
+  }
   // Inline pictures ("ui://" items, emoji among them) stand on the baseline.
   for (const TextLine& line : field.layout().lines) {
     for (const LayoutItem& item : line.items) {

@@ -192,9 +192,27 @@ TEST(StageRendererTest, RenderTargetsShowWhatTheyHoldAndMasksShapeTheirComponent
   UIComponent* outer = masked(holder, 20, 20, false, blue);
   masked(*outer, -4, 0, true, green);
 
+  // White text across a reversed mask: only its glyphs beside the paint show.
+  UIComponent* labelled = masked(holder, 40, 20, true, blue);
+  auto* text = keep(std::make_unique<TextField>());
+  TextFormat format;
+  format.size = 14;
+  format.color = engine::Color::white();
+  text->setTextFormat(format);
+  text->setText("MMMM");
+  labelled->AddChildAt(text, 1);
+  text->SetSize(16, 16);
+
   engine::ImageRGBA8 shot(64, 40);
   Fill(shot, 0, 0, 64, 40, kRed);
-  StageRenderer::Draw(shot, holder.displayObject(), 64, 40, nullptr);
+  const FreeTypeFont font(FreeTypeFont::DefaultFile());
+  StageRenderer::Draw(shot, holder.displayObject(), 64, 40, &font);
+  int inkHidden = 0, inkShown = 0;
+  for (int y = 20; y < 36; ++y)
+    for (int x = 40; x < 56; ++x)
+      if (PixelAt(shot, x, y)[1] > 100) ++(x < 48 ? inkHidden : inkShown);
+  EXPECT_EQ(inkHidden, 0) << "no glyph under the paint";
+  EXPECT_GT(inkShown, 5) << "glyphs beside it";
 
   const struct {
     int x, y;
