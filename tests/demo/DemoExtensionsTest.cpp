@@ -191,9 +191,11 @@ TEST_F(DemoExtensionsTest, TheHarbourPanelShowsTheShipListTheModelHolderAndAHalf
   };
   // Each of these shows the harbour view before and an extension after.
   const Point drawn[] = {{"list background", 427, 70},  {"first row", 600, 45},  {"third row", 600, 110},
-                         {"model holder", 719, 60},     {"card", 850, 48},   {"cover", 1000, 110}};
+                         {"model holder", 719, 60},     {"model", 719, 99},  {"cover", 1000, 110}};
   for (const Point& p : drawn)
     EXPECT_FALSE(Same(At(before, p.x, p.y), At(after, p.x, p.y))) << p.what << " at " << p.x << "," << p.y;
+  EXPECT_TRUE(Same(At(before, 850, 48), At(after, 850, 48))) << "the rubbed part of the card shows what lies beneath";
+  EXPECT_TRUE(Near(At(after, 719, 99), {200, 158, 100})) << "the warehouse's tinted body at the holder's centre";
 
   EXPECT_TRUE(Near(At(after, 427, 70), {28, 48, 80})) << "the list's background is its navy picture";
   EXPECT_TRUE(Near(At(after, 600, 45), {238, 224, 184})) << "the first row's sand tile";

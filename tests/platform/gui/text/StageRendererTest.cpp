@@ -12,6 +12,7 @@
 
 #include "platform/engine/assets/ImageCodec.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/render/RenderTexture.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/NTexture.h"
 #include "platform/gui/Stage.h"
@@ -111,6 +112,128 @@ TEST(StageRendererTest, DrawsTheTreeWithPlacesScalesAlphaAndVisibility) {
     std::ofstream("stage-actual.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     ADD_FAILURE() << "the drawing differs from " << golden << "; see stage-actual.png";
   }
+}
+
+// Compares with data/<name>.png; TESSARO_UPDATE_GOLDEN rewrites it, and a
+// difference leaves <name>-actual.png beside the test binary.
+void ExpectMatchesPicture(const engine::ImageRGBA8& shot, const std::string& name) {
+  const std::filesystem::path golden = std::filesystem::path(TESSARO_TEST_DATA_DIR) / "data" / (name + ".png");
+  const auto png = engine::EncodePng(shot);
+  if (std::getenv("TESSARO_UPDATE_GOLDEN"))
+    std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  std::ifstream in(golden, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto expected = engine::DecodeImage(bytes);
+  ASSERT_TRUE(expected) << golden;
+  if (expected->pixels != shot.pixels) {
+    std::ofstream(name + "-actual.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    ADD_FAILURE() << "the drawing differs from " << golden << "; see " << name << "-actual.png";
+  }
+}
+
+// Render targets show what they hold: a graph's picture node without blending
+// replaces what is below (its clear pixels too), an image on a target blends. A
+// mask image on a target (the left half painted) shapes a component's children,
+// reversed or not, and is not drawn itself; a reversed mask inside a masked
+// component shows only what both let through.
+TEST(StageRendererTest, RenderTargetsShowWhatTheyHoldAndMasksShapeTheirComponents) {
+  engine::Engine engine;
+  using P = std::array<int, 4>;
+  auto target = [&](int w, int h, int paintedColumns, engine::Color paint) {
+    auto* rt = engine.Adopt(std::make_unique<engine::RenderTexture>(w, h, 24));
+    rt->Clear(engine::Color::clear());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < paintedColumns; ++x) rt->SetPixel(x, y, paint);
+    return rt;
+  };
+  auto solid = [&](const uint8_t* colour) {
+    engine::ImageRGBA8 pixels(4, 4);
+    Fill(pixels, 0, 0, 4, 4, colour);
+    return engine.Adopt(std::make_unique<engine::Texture2D>("solid", pixels));
+  };
+  engine::Texture2D* blue = solid(kBlue);
+  engine::Texture2D* green = solid(kGreen);
+
+  auto& holder = *static_cast<UIComponent*>(Stage::inst().Keep(std::make_unique<UIComponent>()));
+  auto keep = [](auto object) { return static_cast<decltype(object.get())>(Stage::inst().Keep(std::move(object))); };
+  auto image = [&](UIComponent& parent, std::shared_ptr<NTexture> texture, float x, float y, float w, float h) {
+    auto* i = keep(std::make_unique<Image>());
+    i->SetTexture(std::move(texture));
+    parent.AddChild(i);
+    i->SetXY(x, y);
+    i->SetSize(w, h);
+    return i;
+  };
+  // A render target drawn half green, half clear: replacing, then blending.
+  auto* graph = keep(std::make_unique<Graph>());
+  holder.AddChild(graph);
+  graph->SetXY(2, 2);
+  auto node = std::make_unique<ImageNode>();
+  node->size = {12, 8};
+  node->SetTexture(std::make_shared<NTexture>(target(12, 8, 6, engine::Color{0, 1, 0, 1})));
+  node->blendMode = BlendMode::None;
+  graph->SetNativeObject(std::move(node));
+  image(holder, std::make_shared<NTexture>(target(12, 8, 6, engine::Color{0, 1, 0, 1})), 2, 12, 12, 8);
+  // Squares under masks whose left half is painted white.
+  auto masked = [&](UIComponent& parent, float x, float y, bool reversed, engine::Texture2D* colour) {
+    auto* card = keep(std::make_unique<UIComponent>());
+    parent.AddChild(card);
+    card->SetXY(x, y);
+    card->SetSize(16, 16);
+    image(*card, std::make_shared<NTexture>(colour), 0, 0, 16, 16);
+    card->SetMask(image(*card, std::make_shared<NTexture>(target(16, 16, 8, engine::Color::white())), 0, 0, 16, 16),
+                  reversed);
+    return card;
+  };
+  masked(holder, 20, 2, true, blue);
+  masked(holder, 40, 2, false, blue);
+  // Blue shown at x 20..27; inside it green at 16..31, its own reversed mask
+  // showing 24..31: green only at 24..27.
+  UIComponent* outer = masked(holder, 20, 20, false, blue);
+  masked(*outer, -4, 0, true, green);
+
+  // White text across a reversed mask: only its glyphs beside the paint show.
+  UIComponent* labelled = masked(holder, 40, 20, true, blue);
+  auto* text = keep(std::make_unique<TextField>());
+  TextFormat format;
+  format.size = 14;
+  format.color = engine::Color::white();
+  text->setTextFormat(format);
+  text->setText("MMMM");
+  labelled->AddChildAt(text, 1);
+  text->SetSize(16, 16);
+
+  engine::ImageRGBA8 shot(64, 40);
+  Fill(shot, 0, 0, 64, 40, kRed);
+  const FreeTypeFont font(FreeTypeFont::DefaultFile());
+  StageRenderer::Draw(shot, holder.displayObject(), 64, 40, &font);
+  int inkHidden = 0, inkShown = 0;
+  for (int y = 20; y < 36; ++y)
+    for (int x = 40; x < 56; ++x)
+      if (PixelAt(shot, x, y)[1] > 100) ++(x < 48 ? inkHidden : inkShown);
+  EXPECT_EQ(inkHidden, 0) << "no glyph under the paint";
+  EXPECT_GT(inkShown, 5) << "glyphs beside it";
+
+  const struct {
+    int x, y;
+    P pixel;
+    const char* what;
+  } cases[] = {
+      {4, 5, {0, 255, 0, 255}, "the target's painted half"},
+      {11, 5, {0, 0, 0, 255}, "its clear half replaces the red below"},
+      {4, 15, {0, 255, 0, 255}, "an image on a target"},
+      {11, 15, {255, 0, 0, 255}, "blends: red through the clear half"},
+      {22, 8, {255, 0, 0, 255}, "reversed: hidden under the painted half, the white mask not drawn"},
+      {32, 8, {0, 0, 255, 255}, "reversed: shown beside it"},
+      {42, 8, {0, 0, 255, 255}, "a plain mask shows under the paint"},
+      {52, 8, {255, 0, 0, 255}, "and hides beside it"},
+      {17, 25, {255, 0, 0, 255}, "nested: both masks hide"},
+      {22, 25, {0, 0, 255, 255}, "nested: the outer square, the inner one hidden by its own mask"},
+      {25, 25, {0, 255, 0, 255}, "nested: the inner square where both masks show"},
+      {29, 25, {255, 0, 0, 255}, "nested: the outer mask hides what the inner one shows"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PixelAt(shot, c.x, c.y), c.pixel) << c.what << " at " << c.x << "," << c.y;
+  ExpectMatchesPicture(shot, "stage_targets_masks");
 }
 
 // The columns of the rows y0..y1 where a pixel is brighter than black, as [min, max].
