@@ -35,6 +35,7 @@
 #include "world/sea/SeaNpcObj.h"
 #include "world/sea/ShipDir.h"
 #include "world/touch/LuaTouchDispatcher.h"
+#include "tests/world/StateHost.h"
 
 namespace {
 
@@ -83,23 +84,7 @@ class Loads {
   std::deque<Load> pending;
 };
 
-// The script host over a real state, as the framework's Lua manager gives it.
-class StateHost : public Tessaro::ScriptHost {
- public:
-  explicit StateHost(lua::State& state) : state_(state) {}
-  bool hasState() const override { return true; }
-  std::optional<lua::Function> GetFunction(std::string_view name) override {
-    auto value = state_.Globals().Get<lua::Value>(name);
-    if (value.kind() != lua::Value::Kind::Function) return std::nullopt;
-    return value.AsFunction();
-  }
-  std::vector<lua::Value> CallFunction(std::string_view name, std::span<const lua::Value> args) override {
-    return state_.CallByName(name, args).value_or(std::vector<lua::Value>{});
-  }
-
- private:
-  lua::State& state_;
-};
+using worldtest::StateHost;
 
 StateHost* currentHost = nullptr;
 

@@ -18,28 +18,13 @@
 #include "world/LuaBindings.h"
 #include "world/sea/SeaEvents.h"
 #include "world/touch/LuaTouchDispatcher.h"
+#include "tests/world/StateHost.h"
 
 namespace {
 
 using world::LuaTouchDispatcher;
 
-// The script host over a real state, as the framework's Lua manager gives it.
-class StateHost : public Tessaro::ScriptHost {
- public:
-  explicit StateHost(lua::State& state) : state_(state) {}
-  bool hasState() const override { return true; }
-  std::optional<lua::Function> GetFunction(std::string_view name) override {
-    auto value = state_.Globals().Get<lua::Value>(name);
-    if (value.kind() != lua::Value::Kind::Function) return std::nullopt;
-    return value.AsFunction();
-  }
-  std::vector<lua::Value> CallFunction(std::string_view name, std::span<const lua::Value> args) override {
-    return state_.CallByName(name, args).value_or(std::vector<lua::Value>{});
-  }
-
- private:
-  lua::State& state_;
-};
+using worldtest::StateHost;
 
 StateHost* currentHost = nullptr;
 
