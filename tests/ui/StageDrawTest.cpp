@@ -25,6 +25,7 @@
 #include "ui/Ex3DHolder.h"
 #include "ui/ExDrawImage.h"
 #include "ui/RenderImage.h"
+#include "tests/support/GoldenImage.h"
 
 namespace {
 
@@ -100,21 +101,9 @@ class StageDrawTest : public uitest::UiTest {
     const uint8_t* p = image.At(x, image.height - 1 - y);
     return {p[0], p[1], p[2], p[3]};
   }
-  // Compares with golden/<name>.png; TESSARO_UPDATE_GOLDEN rewrites it, and a
-  // difference leaves <name>-actual.png beside the test binary.
+  // Compares with golden/<name>.png, pixel for pixel.
   static void ExpectMatchesPicture(const engine::ImageRGBA8& shot, const std::string& name) {
-    const std::filesystem::path golden = std::filesystem::path(TESSARO_TEST_DATA_DIR) / "golden" / (name + ".png");
-    const auto png = engine::EncodePng(shot);
-    if (std::getenv("TESSARO_UPDATE_GOLDEN"))
-      std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    std::ifstream in(golden, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto expected = engine::DecodeImage(bytes);
-    ASSERT_TRUE(expected) << golden;
-    if (expected->pixels != shot.pixels) {
-      std::ofstream(name + "-actual.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-      ADD_FAILURE() << "the drawing differs from " << golden << "; see " << name << "-actual.png";
-    }
+    testsupport::ExpectMatchesGoldenFile(shot, std::filesystem::path(TESSARO_TEST_DATA_DIR) / "golden" / (name + ".png"), 0);
   }
 };
 

@@ -20,6 +20,7 @@
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/render/RenderTexture.h"
+#include "tests/support/GoldenImage.h"
 
 namespace engine::testing {
 
@@ -72,35 +73,12 @@ struct RenderScene {
   }
 };
 
-// Compares with tests/.../golden/<name>.png within a small per-channel tolerance (the
-// bilinear paths may round differently on other machines; 0 asks for the same bytes). TESSARO_UPDATE_GOLDENS=1
-// rewrites the golden instead; a mismatch leaves the actual image beside the test
-// binary for a look.
+// Compares with tests/.../render/golden/<name>.png within a small per-channel
+// tolerance (the bilinear paths may round differently on other machines; 0 asks for
+// the same bytes).
 inline void ExpectMatchesGolden(const ImageRGBA8& actual, const std::string& name, int tolerance = 2) {
-  const std::filesystem::path golden = std::filesystem::path(TESSARO_TEST_DATA_DIR) / "render" / "golden" / (name + ".png");
-  const auto png = EncodePng(actual);
-  if (const char* update = std::getenv("TESSARO_UPDATE_GOLDENS"); update && std::string(update) == "1") {
-    std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return;
-  }
-  std::ifstream in(golden, std::ios::binary);
-  ASSERT_TRUE(in) << "missing golden " << golden << " (TESSARO_UPDATE_GOLDENS=1 writes it)";
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto expected = DecodeImage(bytes);
-  ASSERT_TRUE(expected);
-  ASSERT_EQ(expected->width, actual.width);
-  ASSERT_EQ(expected->height, actual.height);
-  int worst = 0, at = -1;
-  for (size_t i = 0; i < actual.pixels.size(); ++i) {
-    const int diff = std::abs(int(actual.pixels[i]) - int(expected->pixels[i]));
-    if (diff > worst) worst = diff, at = static_cast<int>(i / 4);
-  }
-  if (worst > tolerance) {
-    std::ofstream(name + ".actual.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    ADD_FAILURE() << name << ": off by " << worst << " at pixel (" << at % actual.width << ", " << at / actual.width
-                  << "), actual written to " << name << ".actual.png";
-  }
+  testsupport::ExpectMatchesGoldenFile(
+      actual, std::filesystem::path(TESSARO_TEST_DATA_DIR) / "render" / "golden" / (name + ".png"), tolerance);
 }
 
 }  // namespace engine::testing

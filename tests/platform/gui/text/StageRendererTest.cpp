@@ -22,6 +22,7 @@
 #include "platform/gui/UIComponent.h"
 #include "platform/gui/text/FreeTypeFont.h"
 #include "platform/gui/text/StageRenderer.h"
+#include "tests/support/GoldenImage.h"
 
 namespace gui {
 namespace {
@@ -37,6 +38,11 @@ void Fill(engine::ImageRGBA8& image, int x0, int yTop0, int w, int h, const uint
 std::array<int, 4> PixelAt(const engine::ImageRGBA8& image, int x, int y) {
   const uint8_t* p = image.At(x, image.height - 1 - y);
   return {p[0], p[1], p[2], p[3]};
+}
+
+// Compares with data/<name>.png, pixel for pixel.
+void ExpectMatchesPicture(const engine::ImageRGBA8& shot, const std::string& name) {
+  testsupport::ExpectMatchesGoldenFile(shot, std::filesystem::path(TESSARO_TEST_DATA_DIR) / "data" / (name + ".png"), 0);
 }
 
 TEST(StageRendererTest, DrawsTheTreeWithPlacesScalesAlphaAndVisibility) {
@@ -99,36 +105,7 @@ TEST(StageRendererTest, DrawsTheTreeWithPlacesScalesAlphaAndVisibility) {
     for (int x = 22; x < 52; ++x) lit += PixelAt(shot, x, y)[0] > 128;
   EXPECT_GT(lit, 10) << "the text shows";
 
-  const std::filesystem::path golden = std::filesystem::path(TESSARO_TEST_DATA_DIR) / "data" / "stage.png";
-  const auto png = engine::EncodePng(shot);
-  if (std::getenv("TESSARO_UPDATE_GOLDEN")) {
-    std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  }
-  std::ifstream in(golden, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto expected = engine::DecodeImage(bytes);
-  ASSERT_TRUE(expected) << golden;
-  if (expected->pixels != shot.pixels) {
-    std::ofstream("stage-actual.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    ADD_FAILURE() << "the drawing differs from " << golden << "; see stage-actual.png";
-  }
-}
-
-// Compares with data/<name>.png; TESSARO_UPDATE_GOLDEN rewrites it, and a
-// difference leaves <name>-actual.png beside the test binary.
-void ExpectMatchesPicture(const engine::ImageRGBA8& shot, const std::string& name) {
-  const std::filesystem::path golden = std::filesystem::path(TESSARO_TEST_DATA_DIR) / "data" / (name + ".png");
-  const auto png = engine::EncodePng(shot);
-  if (std::getenv("TESSARO_UPDATE_GOLDEN"))
-    std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  std::ifstream in(golden, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto expected = engine::DecodeImage(bytes);
-  ASSERT_TRUE(expected) << golden;
-  if (expected->pixels != shot.pixels) {
-    std::ofstream(name + "-actual.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    ADD_FAILURE() << "the drawing differs from " << golden << "; see " << name << "-actual.png";
-  }
+  ExpectMatchesPicture(shot, "stage");
 }
 
 // Render targets show what they hold: a graph's picture node without blending
