@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/NpcCarParts.h"
 #include "core/PrefabSource.h"
 #include "platform/engine/assets/AssetBundle.h"
 #include "platform/engine/assets/AssetBundleWriter.h"
@@ -50,6 +51,9 @@
 namespace {
 
 using namespace engine;
+using npcbench::CarModel;
+using npcbench::Mover;
+using npcbench::RouteJson;
 
 constexpr int kNodes = 5000;
 constexpr int kSections = 200;
@@ -190,51 +194,6 @@ std::vector<Vector3> Route(int car) {
     points.push_back(start + Vector3{static_cast<float>(i) * 0.4f, static_cast<float>(i % 2) * 0.4f, 0});
   return points;
 }
-
-std::string RouteJson(const std::vector<Vector3>& points) {
-  std::string json = "[";
-  for (const Vector3& p : points) {
-    if (json.size() > 1) json += ",";
-    json += "{\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + ",\"z\":0}";
-  }
-  return json + "]";
-}
-
-// A direction model: sprite, fade (cars only), a tagged light, a night and an
-// effect node.
-std::unique_ptr<SceneObject> CarModel(Engine& engine, bool withFade) {
-  Material* material = engine.Adopt(std::make_unique<Material>("Sprites/Default"));
-  auto model = SceneObject::CreateDetached("model");
-  model->AddComponent<SpriteRenderer>()->setSharedMaterial(material);
-  if (withFade) model->AddComponent<world::FadeInAndFadeOut>();
-  auto lamp = SceneObject::CreateDetached("lamp");
-  lamp->setTag(std::string(world::NpcManager::kLightTag));
-  lamp->AddComponent<SpriteRenderer>()->setSharedMaterial(material);
-  model->AddChild(std::move(lamp));
-  model->AddChild(SceneObject::CreateDetached("night_glow"));
-  model->AddChild(SceneObject::CreateDetached("uieffect_smoke"));
-  return model;
-}
-
-// Moves its object along its route and back to the start, nothing else.
-struct Mover final : CloneableComponent<Mover> {
-  std::vector<Vector3> route;
-  size_t next = 1;
-  void Update() override {
-    Transform* t = transform();
-    const Vector3 delta = route[next] - t->position();
-    const float step = Engine::Get().time().deltaTime, distance = delta.magnitude();
-    if (distance <= step) {
-      t->setPosition(route[next]);
-      if (++next == route.size()) {
-        next = 1;
-        t->setPosition(route[0]);
-      }
-    } else {
-      t->setPosition(t->position() + delta * (step / distance));
-    }
-  }
-};
 
 struct City {
   Engine engine;

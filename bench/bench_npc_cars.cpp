@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/NpcCarParts.h"
 #include "core/PrefabSource.h"
 #include "platform/engine/assets/Assets.h"
 #include "platform/engine/core/Engine.h"
@@ -25,6 +26,9 @@
 namespace {
 
 using namespace engine;
+using npcbench::CarModel;
+using npcbench::Mover;
+using npcbench::RouteJson;
 
 constexpr int kCars = 500;
 constexpr int kPoints = 10;
@@ -37,33 +41,6 @@ std::vector<Vector3> Route(int car) {
   const float x0 = static_cast<float>(car % 25) * 3, y0 = static_cast<float>(car / 25) * 3;
   for (int i = 0; i < kPoints; ++i) points.push_back({x0 + static_cast<float>(i), y0 + static_cast<float>(i % 2), 0});
   return points;
-}
-
-std::string RouteJson(const std::vector<Vector3>& points) {
-  std::string json = "[";
-  for (const Vector3& p : points) {
-    if (json.size() > 1) json += ",";
-    json += "{\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + ",\"z\":0}";
-  }
-  return json + "]";
-}
-
-void AddSprite(Engine& engine, SceneObject& object) {
-  object.AddComponent<SpriteRenderer>()->setSharedMaterial(engine.Adopt(std::make_unique<Material>("Sprites/Default")));
-}
-
-// A direction model; the baseline's copy has no fade.
-std::unique_ptr<SceneObject> Model(Engine& engine, bool withFade) {
-  auto model = SceneObject::CreateDetached("model");
-  AddSprite(engine, *model);
-  if (withFade) model->AddComponent<world::FadeInAndFadeOut>();
-  auto lamp = SceneObject::CreateDetached("lamp");
-  lamp->setTag("CarLight");
-  AddSprite(engine, *lamp);
-  model->AddChild(std::move(lamp));
-  model->AddChild(SceneObject::CreateDetached("night_glow"));
-  model->AddChild(SceneObject::CreateDetached("uieffect_smoke"));
-  return model;
 }
 
 // Runs kFrames frames per iteration, timing only the ticks.
@@ -84,7 +61,7 @@ void BM_NpcCars(benchmark::State& state) {
   Engine engine;
   auto carTemplate = SceneObject::CreateDetached("car");
   carTemplate->AddComponent<world::NpcController>();
-  auto model = Model(engine, true);
+  auto model = CarModel(engine, true);
   Tessaro::PrefabSource::Install([&](std::string_view, Tessaro::PrefabSource::Callback cb) { cb(model.get()); });
   SceneObject* map = engine.CreateSceneObject("map");
   auto* manager = map->AddComponent<world::NpcManager>();
@@ -96,30 +73,10 @@ void BM_NpcCars(benchmark::State& state) {
   Tessaro::PrefabSource::Install(nullptr);
 }
 
-// Moves its object along its route and back to the start, nothing else.
-struct Mover final : CloneableComponent<Mover> {
-  std::vector<Vector3> route;
-  size_t next = 1;
-  void Update() override {
-    Transform* t = transform();
-    const Vector3 delta = route[next] - t->position();
-    const float step = Engine::Get().time().deltaTime, distance = delta.magnitude();
-    if (distance <= step) {
-      t->setPosition(route[next]);
-      if (++next == route.size()) {
-        next = 1;
-        t->setPosition(route[0]);
-      }
-    } else {
-      t->setPosition(t->position() + delta * (step / distance));
-    }
-  }
-};
-
 void BM_BaselineMovers(benchmark::State& state) {
   Log::SetStderrEnabled(false);
   Engine engine;
-  auto model = Model(engine, false);
+  auto model = CarModel(engine, false);
   SceneObject* map = engine.CreateSceneObject("map");
   for (int i = 0; i < kCars; ++i) {
     SceneObject* car = engine.CreateSceneObject(std::to_string(i), map);
